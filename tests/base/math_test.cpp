@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/runtime/math.h"
+#include "engine/base/math.h"
 
 using namespace eng;
 

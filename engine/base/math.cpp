@@ -1,4 +1,4 @@
-#include "engine/runtime/math.h"
+#include "engine/base/math.h"
 
 namespace eng {
 
