@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libtweeny-dev libcpp-httplib-dev
   libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev libimgui-dev libglew-dev libgl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core zlib1g-dev
 )
 if [ "${SCHOOL_WINDOW_TESTS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool)
