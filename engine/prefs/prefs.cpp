@@ -1,0 +1,466 @@
+#include "engine/prefs/prefs.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/base/log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bump when the table layout changes; a file with a newer number is left alone.
+constexpr int kSchemaVersion = 1;
+// "SCPF": marks the file as ours, so another program's SQLite file is never taken for a store.
+constexpr int kApplicationId = 0x53435046;
+// A second copy of the game may still be shutting down; wait a moment for its lock.
+constexpr int kBusyTimeoutMs = 100;
+
+// `value` has no declared type so each value keeps the storage class it was bound with.
+const std::string kCreateSchema =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL CHECK(kind IN (0, 1)),"
+    " value) WITHOUT ROWID;"
+    "PRAGMA application_id = " +
+    std::to_string(kApplicationId) + ";PRAGMA user_version = " + std::to_string(kSchemaVersion) +
+    ";COMMIT;";
+
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+enum Kind { kIntKind = 0, kFloatKind = 1 };
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+
+struct Value {
+    bool isFloat = false;
+    int i = 0;
+    float f = 0.0f;
+    bool unsaved = false;  // the last write of this key did not reach the file
+};
+
+// Bitwise for floats, so writing -0.0 over 0.0 (or a NaN over itself) is judged correctly.
+bool sameValue(const Value& v, bool isFloat, int i, float f) {
+    if (v.isFloat != isFloat) return false;
+    return isFloat ? std::bit_cast<std::uint32_t>(v.f) == std::bit_cast<std::uint32_t>(f)
+                   : v.i == i;
+}
+
+std::string errorText(int err) {
+    return std::strerror(err);
+}
+
+// One integer from a single-value statement such as "PRAGMA user_version".
+bool queryInt(sqlite3* db, const char* sql, long long& out, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(stmt);
+    bool ok = rc == SQLITE_ROW;
+    if (ok) {
+        out = sqlite3_column_int64(stmt, 0);
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Flushes the folder entry of a newly created file so it survives a power loss.
+void syncFolder(const fs::path& file) {
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    passwd pw{};
+    passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+struct PrefStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
+    std::size_t unsavedCount = 0;
+    bool failing = false;  // the last write to the file failed; logged once per run of failures
+
+    ~Impl() { detach(); }
+
+    void detach() {
+        sqlite3_finalize(upsert);
+        upsert = nullptr;
+        sqlite3_close(db);
+        db = nullptr;
+    }
+
+    std::string dbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    // Why a failed read of the file failed, in the player's terms.
+    std::string readFailure(int rc) const {
+        switch (rc & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return "the file is locked by another process (is the game already running?)";
+            case SQLITE_NOTADB:
+                return "not a SQLite file";
+            case SQLITE_CORRUPT:
+                return "the file is damaged (" + dbError() + ")";
+            default:
+                return dbError();
+        }
+    }
+
+    bool exec(const char* sql, std::string& reason) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        reason = readFailure(rc);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+
+    // Checks the file before SQLite sees it: anything that is not a SQLite file is refused here,
+    // so nothing later can write to it.
+    bool checkFile(bool& exists, std::string& reason) {
+        std::error_code ec;
+        const fs::path file(path);
+        const fs::path folder = file.parent_path();
+        if (!folder.empty()) {
+            fs::create_directories(folder, ec);
+            if (ec) {
+                reason = "cannot create the folder " + folder.string() + " (" + ec.message() + ")";
+                return false;
+            }
+        }
+        fs::file_status st = fs::status(file, ec);
+        exists = fs::exists(st);
+        if (!exists) return true;
+        if (fs::is_directory(st)) {
+            reason = "it is a folder";
+            return false;
+        }
+        if (!fs::is_regular_file(st)) {
+            reason = "not a regular file";
+            return false;
+        }
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        if (!in) {
+            reason = "cannot read the file (" + errorText(errno) + ")";
+            return false;
+        }
+        char header[16] = {};
+        std::size_t got = std::fread(header, 1, sizeof header, in);
+        std::fclose(in);
+        // An empty file holds nothing to lose; SQLite treats it as an empty database.
+        if (got == 0) return true;
+        if (got != sizeof header || std::memcmp(header, "SQLite format 3", 16) != 0) {
+            reason = "not a SQLite file";
+            return false;
+        }
+        return true;
+    }
+
+    bool attach(std::string& reason) {
+        if (path.empty()) {
+            reason = "no path given";
+            return false;
+        }
+        bool exists = false;
+        if (!checkFile(exists, reason)) return false;
+
+        int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+        int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = dbError();
+            return false;
+        }
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            reason = "the file is read-only";
+            return false;
+        }
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // One process owns the store: the cache would go stale if another wrote behind it.
+        // Set before the first read, so WAL keeps its index in our memory and not in a -shm file.
+        if (!exec("PRAGMA locking_mode = EXCLUSIVE", reason)) return false;
+
+        // Only reads until the file is known to be ours.
+        long long appId = 0, version = 0, objects = 0;
+        if (!queryInt(db, "PRAGMA application_id", appId, rc) ||
+            !queryInt(db, "PRAGMA user_version", version, rc) ||
+            !queryInt(db, "SELECT count(*) FROM sqlite_master", objects, rc)) {
+            reason = readFailure(rc);
+            return false;
+        }
+        const bool fresh = appId == 0 && version == 0 && objects == 0;
+        if (!fresh) {
+            if (appId != kApplicationId) {
+                reason = "not a preference store (another program's SQLite file)";
+                return false;
+            }
+            if (version != kSchemaVersion) {
+                reason = "unknown store version " + std::to_string(version) +
+                         " (this build reads " + std::to_string(kSchemaVersion) + ")";
+                return false;
+            }
+        }
+
+        // WAL with synchronous=FULL syncs the log on every commit: an acknowledged value survives
+        // a kill or a power loss, and a torn commit is discarded on the next open.
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        std::string mode;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            mode = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW) {
+            reason = readFailure(rc);
+            return false;
+        }
+        if (mode != "wal")
+            log::warning("prefs: " + path + " cannot use a write-ahead log, using journal mode " +
+                         mode);
+        if (!exec("PRAGMA synchronous = FULL", reason)) return false;
+
+        if (fresh) {
+            if (!exec(kCreateSchema.c_str(), reason)) return false;
+            syncFolder(path);
+        }
+        // Take the write lock now, so a second copy of the game fails at open, not mid-game.
+        if (!exec("BEGIN IMMEDIATE; COMMIT;", reason)) return false;
+        return load(reason);
+    }
+
+    bool load(std::string& reason) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "the file is damaged (" + dbError() + ")";
+            return false;
+        }
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            std::string k(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+            Value v;
+            v.isFloat = sqlite3_column_int(stmt, 1) == kFloatKind;
+            if (v.isFloat) {
+                // SQLite stores NaN as NULL.
+                v.f = sqlite3_column_type(stmt, 2) == SQLITE_NULL
+                          ? std::numeric_limits<float>::quiet_NaN()
+                          : static_cast<float>(sqlite3_column_double(stmt, 2));
+            } else {
+                v.i = static_cast<int>(sqlite3_column_int64(stmt, 2));
+            }
+            values.insert_or_assign(std::move(k), v);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            reason = readFailure(rc);
+            values.clear();
+            return false;
+        }
+        rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "the file is damaged (" + dbError() + ")";
+            values.clear();
+            return false;
+        }
+        return true;
+    }
+
+    // Commits one value; autocommit makes the statement its own durable transaction.
+    bool save(const std::string& key, const Value& v, std::string& error) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, v.isFloat ? kFloatKind : kIntKind);
+        if (v.isFloat)
+            sqlite3_bind_double(upsert, 3, static_cast<double>(v.f));
+        else
+            sqlite3_bind_int(upsert, 3, v.i);
+        int rc = sqlite3_step(upsert);
+        if (rc != SQLITE_DONE) error = dbError();
+        sqlite3_reset(upsert);
+        sqlite3_clear_bindings(upsert);
+        return rc == SQLITE_DONE;
+    }
+
+    void markSaved(Value& v) {
+        if (!v.unsaved) return;
+        v.unsaved = false;
+        --unsavedCount;
+    }
+
+    void write(std::string_view key, bool isFloat, int i, float f) {
+        auto it = values.find(key);
+        if (it != values.end() && !it->second.unsaved && sameValue(it->second, isFloat, i, f))
+            return;
+        if (it == values.end()) it = values.try_emplace(std::string(key)).first;
+        Value& v = it->second;
+        v.isFloat = isFloat;
+        v.i = isFloat ? 0 : i;
+        v.f = isFloat ? f : 0.0f;
+        if (!upsert) return;
+
+        std::string error;
+        if (!save(it->first, v, error)) {
+            // The game keeps running on the value in memory; it is retried with the next write.
+            if (!v.unsaved) {
+                v.unsaved = true;
+                ++unsavedCount;
+            }
+            if (!failing)
+                log::error("prefs: could not save \"" + it->first + "\" to " + path + ": " + error +
+                           "; keeping it in memory and retrying on the next change");
+            failing = true;
+            return;
+        }
+        markSaved(v);
+        if (unsavedCount > 0) retryUnsaved();
+        if (failing && unsavedCount == 0) {
+            failing = false;
+            log::info("prefs: saving to " + path + " works again");
+        }
+    }
+
+    void retryUnsaved() {
+        std::string error;
+        for (auto& [key, v] : values) {
+            if (!v.unsaved) continue;
+            if (!save(key, v, error)) return;
+            markSaved(v);
+        }
+    }
+
+    const Value* find(std::string_view key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+PrefStore::PrefStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PrefStore::~PrefStore() = default;
+
+std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    std::string reason;
+    if (!impl->attach(reason)) {
+        impl->detach();
+        log::error("prefs: cannot use " + (path.empty() ? std::string("\"\"") : path) + ": " +
+                   reason + "; preferences are kept in memory only");
+    }
+    return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
+}
+
+std::unique_ptr<PrefStore> PrefStore::inMemory() {
+    return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>()));
+}
+
+std::string PrefStore::defaultPath() {
+    fs::path file;
+    if (const char* own = std::getenv("SCHOOLGAME_PREFS"); own && *own) {
+        file = own;
+    } else {
+        fs::path base;
+        // Relative XDG paths are invalid by the XDG rules and are ignored.
+        if (const char* xdg = std::getenv("XDG_DATA_HOME");
+            xdg && *xdg && fs::path(xdg).is_absolute())
+            base = xdg;
+        else if (std::string home = homeFolder(); !home.empty())
+            base = fs::path(home) / ".local" / "share";
+        else
+            base = ".";
+        file = base / "schoolgame" / "prefs.sqlite";
+    }
+    // open() creates it too and reports a failure there; here it only has to be tried.
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    return file.string();
+}
+
+int PrefStore::getInt(std::string_view key) const {
+    const Value* v = impl_->find(key);
+    return v && !v->isFloat ? v->i : 0;
+}
+
+float PrefStore::getFloat(std::string_view key) const {
+    const Value* v = impl_->find(key);
+    return v && v->isFloat ? v->f : 0.0f;
+}
+
+void PrefStore::setInt(std::string_view key, int value) {
+    impl_->write(key, false, value, 0.0f);
+}
+void PrefStore::setFloat(std::string_view key, float value) {
+    impl_->write(key, true, 0, value);
+}
+bool PrefStore::hasKey(std::string_view key) const {
+    return impl_->find(key) != nullptr;
+}
+bool PrefStore::persistent() const {
+    return impl_->upsert != nullptr;
+}
+const std::string& PrefStore::path() const {
+    return impl_->path;
+}
+
+std::vector<PrefEntry> PrefStore::entries() const {
+    std::vector<PrefEntry> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, v] : impl_->values) out.push_back({key, v.isFloat, v.i, v.f});
+    std::sort(out.begin(), out.end(),
+              [](const PrefEntry& a, const PrefEntry& b) { return a.key < b.key; });
+    return out;
+}
+
+namespace {
+std::unique_ptr<PrefStore>& processStore() {
+    static std::unique_ptr<PrefStore> store = PrefStore::inMemory();
+    return store;
+}
+}  // namespace
+
+PrefStore& prefs() {
+    return *processStore();
+}
+
+void setPrefs(std::unique_ptr<PrefStore> store) {
+    processStore() = store ? std::move(store) : PrefStore::inMemory();
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// Shared helpers for the preference store tests: a scratch folder, a log capture, raw file access.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/base/log.h"
+
+namespace prefs_test {
+
+/// A fresh folder under the test temp dir, removed with everything in it afterwards.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
+    const std::filesystem::path& path() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+/// Captures log lines for the life of the object.
+class LogCapture {
+  public:
+    LogCapture();
+    ~LogCapture();
+    std::size_t errors() const;
+    /// Every error line joined by newlines, for assertion messages and substring checks.
+    std::string errorText() const;
+
+  private:
+    std::shared_ptr<eng::MemoryLogSink> sink_ = std::make_shared<eng::MemoryLogSink>();
+};
+
+std::string readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+/// Runs SQL on a file through plain SQLite; returns the first column of the first row, if any.
+std::string rawSql(const std::filesystem::path& file, const std::string& sql);
+/// "ok" when SQLite finds the file sound.
+std::string integrity(const std::filesystem::path& file);
+
+}  // namespace prefs_test
