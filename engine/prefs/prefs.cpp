@@ -213,6 +213,8 @@ struct PrefStore::Impl {
             return false;
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Closing would fold a leftover log into a file we may yet refuse; allowed once it is ours.
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // One process owns the store: the cache would go stale if another wrote behind it.
         // Set before the first read, so WAL keeps its index in our memory and not in a -shm file.
         if (!exec("PRAGMA locking_mode = EXCLUSIVE", reason)) return false;
@@ -238,8 +240,11 @@ struct PrefStore::Impl {
             }
         }
 
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
         // WAL with synchronous=FULL syncs the log on every commit: an acknowledged value survives
         // a kill or a power loss, and a torn commit is discarded on the next open.
+        if (!exec("PRAGMA synchronous = FULL", reason)) return false;
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
@@ -256,7 +261,6 @@ struct PrefStore::Impl {
         if (mode != "wal")
             log::warning("prefs: " + path + " cannot use a write-ahead log, using journal mode " +
                          mode);
-        if (!exec("PRAGMA synchronous = FULL", reason)) return false;
 
         if (fresh) {
             if (!exec(kCreateSchema.c_str(), reason)) return false;

@@ -53,6 +53,16 @@ const BadFile kBadFiles[] = {
                 "PRAGMA application_id = 1396920390; PRAGMA user_version = 2;");
      },
      "unknown store version 2"},
+    {"a_newer_store_version_with_its_log_left_behind",
+     [](const fs::path& f) {
+         rawSql(f,
+                "PRAGMA journal_mode = WAL;"
+                "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value) WITHOUT ROWID;"
+                "PRAGMA application_id = 1396920390; PRAGMA user_version = 3;"
+                "INSERT INTO prefs VALUES('Mission', 0, 4);",
+                true);
+     },
+     "unknown store version 3"},
 };
 
 class PrefBadFile : public testing::TestWithParam<BadFile> {};
@@ -61,16 +71,8 @@ TEST_P(PrefBadFile, is_reported_once_left_byte_for_byte_unchanged_and_the_store_
     ScratchDir dir;
     const fs::path file = dir / "prefs.sqlite";
     GetParam().make(file);
-    const std::string before = readBytes(file);
-    ASSERT_FALSE(before.empty());
-    const auto listing = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
-    const auto filesBefore = listing();
+    const auto before = prefs_test::snapshot(dir.path());
+    ASSERT_FALSE(before.at("prefs.sqlite").empty());
 
     LogCapture log;
     auto store = eng::PrefStore::open(file.string());
@@ -82,8 +84,9 @@ TEST_P(PrefBadFile, is_reported_once_left_byte_for_byte_unchanged_and_the_store_
     store->setInt("Mission", 9);
     EXPECT_EQ(store->getInt("Mission"), 9);
     store.reset();
-    EXPECT_TRUE(readBytes(file) == before) << "the file was changed";
-    EXPECT_EQ(listing(), filesBefore) << "no journal or log files may be left beside it";
+    const auto after = prefs_test::snapshot(dir.path());
+    EXPECT_TRUE(after == before) << "the folder changed: " << before.size() << " files before, "
+                                 << after.size() << " after";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PrefBadFile, testing::ValuesIn(kBadFiles),

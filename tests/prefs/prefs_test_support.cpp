@@ -51,7 +51,7 @@ void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string rawSql(const std::filesystem::path& file, const std::string& sql) {
+std::string rawSql(const std::filesystem::path& file, const std::string& sql, bool keepLog) {
     sqlite3* db = nullptr;
     std::string result;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
@@ -59,6 +59,7 @@ std::string rawSql(const std::filesystem::path& file, const std::string& sql) {
         sqlite3_close(db);
         return result;
     }
+    if (keepLog) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     auto collect = [](void* out, int columns, char** values, char**) {
         auto* s = static_cast<std::string*>(out);
         if (s->empty() && columns > 0 && values[0]) *s = values[0];
@@ -71,6 +72,13 @@ std::string rawSql(const std::filesystem::path& file, const std::string& sql) {
     }
     sqlite3_close(db);
     return result;
+}
+
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename()] = readBytes(entry.path());
+    return files;
 }
 
 std::string integrity(const std::filesystem::path& file) {

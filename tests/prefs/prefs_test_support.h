@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,11 @@ class LogCapture {
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 /// Runs SQL on a file through plain SQLite; returns the first column of the first row, if any.
-std::string rawSql(const std::filesystem::path& file, const std::string& sql);
+/// With `keepLog` the connection closes without folding its write-ahead log into the file, as a
+/// killed process would leave it.
+std::string rawSql(const std::filesystem::path& file, const std::string& sql, bool keepLog = false);
+/// Every file in a folder by name with its bytes.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
 /// "ok" when SQLite finds the file sound.
 std::string integrity(const std::filesystem::path& file);
 
