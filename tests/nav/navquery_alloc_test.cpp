@@ -57,8 +57,10 @@ TEST(NavMesh, path_and_nearest_point_queries_allocate_nothing) {
             {-8.0f + 8.0f * static_cast<float>(i % 3), 1, -8.0f + 8.0f * static_cast<float>(i / 3)},
             {2.5f, 2, 2.5f});
     addBox(g, {20, -0.1f, 0}, {4, 0.2f, 4});  // an island, for partial paths
+    const long beforeBuild = g_allocations.load();
     auto mesh = NavMesh::build(g);
     ASSERT_TRUE(mesh);
+    ASSERT_GT(g_allocations.load(), beforeBuild) << "the counting hooks are not in place";
     NavPath path;
     Vec3 p;
 
