@@ -1,0 +1,729 @@
+#include "engine/physics/physics.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "engine/base/log.h"
+
+namespace eng {
+namespace {
+
+// Broadphase groups. Bullet's defaults drop static-kinematic pairs, but a kinematic character
+// walking into a static trigger must be seen, so every body gets its own group and a mask
+// that lists exactly the pairs worth looking at.
+constexpr int kDynamic = 1 << 0;
+constexpr int kStatic = 1 << 1;
+constexpr int kKinematic = 1 << 2;
+constexpr int kStaticTrigger = 1 << 3;
+constexpr int kMovingTrigger = 1 << 4;
+
+// Two triggers never pair, two static things never pair, kinematic-static and
+// kinematic-kinematic only pair when one of them is a trigger.
+constexpr int maskOf(int group) {
+    switch (group) {
+        case kDynamic:
+            return kDynamic | kStatic | kKinematic | kStaticTrigger | kMovingTrigger;
+        case kStatic:
+            return kDynamic | kMovingTrigger;
+        case kKinematic:
+            return kDynamic | kStaticTrigger | kMovingTrigger;
+        case kStaticTrigger:
+            return kDynamic | kKinematic;
+        case kMovingTrigger:
+            return kDynamic | kStatic | kKinematic;
+        default:
+            return 0;
+    }
+}
+
+btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion toBt(Quat q) {
+    Quat n = q.normalized();
+    return {n.x, n.y, n.z, n.w};
+}
+Quat fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+bool finite(float f) {
+    return std::isfinite(f);
+}
+bool finite(Vec3 v) {
+    return finite(v.x) && finite(v.y) && finite(v.z);
+}
+
+// Content values are tuned for averaged materials; Bullet multiplies them by default, which
+// would make a bouncy ball dead on a floor with restitution 0.
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+struct Slot {
+    std::uint32_t generation = 1;
+    // Shapes outlive the body that points at them: declared before it.
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> child;  // the real collider when offset inside a compound
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    BodyKind kind = BodyKind::Static;
+    BodyKind createdKind = BodyKind::Static;
+    ShapeType shapeType = ShapeType::Box;
+    float mass = 1;
+    float minExtent = 0;  // smallest half size of the collider, for continuous collision
+    std::uint64_t user = 0;
+    bool trigger = false;
+    bool useGravity = true;
+    bool enabled = true;
+    bool inWorld = false;
+    bool wasAwake = false;
+};
+
+struct TriggerPair {
+    BodyId trigger, other;
+    std::uint64_t triggerUser, otherUser;
+};
+
+bool pairLess(const TriggerPair& a, const TriggerPair& b) {
+    auto key = [](const TriggerPair& p) {
+        return std::tuple(p.trigger.index, p.trigger.generation, p.other.index, p.other.generation);
+    };
+    return key(a) < key(b);
+}
+bool pairSame(const TriggerPair& a, const TriggerPair& b) {
+    return a.trigger == b.trigger && a.other == b.other;
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
+        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return hitTriggers || obj->hasContactResponse();
+    }
+    bool hitTriggers;
+};
+
+constexpr std::size_t kReserve = 256;
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<Slot> slots;  // slot 0 is never used: index 0 means "no body"
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t alive = 0;
+
+    std::vector<TriggerPair> previous, current;
+    std::vector<TriggerEvent> events;
+    std::vector<BodyId> moved;
+
+    Impl() {
+        gCalculateCombinedFrictionCallback = &averageFriction;
+        gCalculateCombinedRestitutionCallback = &averageRestitution;
+        world.setGravity(toBt(gravity));
+        // Only awake bodies move; static ones get their bounds refreshed in setPose.
+        world.setForceUpdateAllAabbs(false);
+        slots.resize(1);
+        previous.reserve(kReserve);
+        current.reserve(kReserve);
+        events.reserve(kReserve);
+        moved.reserve(kReserve);
+    }
+
+    ~Impl() {
+        // The world must not outlive its bodies' broadphase entries.
+        for (Slot& s : slots) {
+            if (s.body && s.inWorld) world.removeRigidBody(s.body.get());
+        }
+    }
+
+    Slot* get(BodyId id) {
+        if (id.index == 0 || id.index >= slots.size()) return nullptr;
+        Slot& s = slots[id.index];
+        return (s.body && s.generation == id.generation) ? &s : nullptr;
+    }
+    const Slot* get(BodyId id) const { return const_cast<Impl*>(this)->get(id); }
+
+    BodyId idOf(const btCollisionObject* obj) const {
+        auto index = static_cast<std::uint32_t>(obj->getUserIndex());
+        return {index, slots[index].generation};
+    }
+
+    int groupOf(const Slot& s) const {
+        if (s.trigger) return s.kind == BodyKind::Static ? kStaticTrigger : kMovingTrigger;
+        switch (s.kind) {
+            case BodyKind::Dynamic:
+                return kDynamic;
+            case BodyKind::Kinematic:
+                return kKinematic;
+            case BodyKind::Static:
+                break;
+        }
+        return kStatic;
+    }
+
+    // Bodies resting on one that goes away or jumps would otherwise sleep in the air.
+    void wakeTouching(const btCollisionObject* obj) {
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0() == obj) const_cast<btCollisionObject*>(m->getBody1())->activate();
+            if (m->getBody1() == obj) const_cast<btCollisionObject*>(m->getBody0())->activate();
+        }
+    }
+
+    void removeFromWorld(Slot& s) {
+        if (!s.inWorld) return;
+        wakeTouching(s.body.get());
+        world.removeRigidBody(s.body.get());
+        s.inWorld = false;
+    }
+
+    void applyGravity(Slot& s) {
+        btRigidBody* rb = s.body.get();
+        if (s.useGravity) {
+            rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(toBt(gravity));
+        } else {
+            rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void applyMass(Slot& s) {
+        btRigidBody* rb = s.body.get();
+        if (s.kind == BodyKind::Dynamic) {
+            btVector3 inertia(0, 0, 0);
+            s.shape->calculateLocalInertia(s.mass, inertia);
+            rb->setMassProps(s.mass, inertia);
+        } else {
+            rb->setMassProps(0, btVector3(0, 0, 0));
+        }
+        rb->updateInertiaTensor();
+    }
+
+    // Brings the Bullet body in line with kind, trigger and enabled. Bullet keys its body lists
+    // and broadphase filters off these at insertion, so the body is taken out and put back.
+    void rebuild(Slot& s) {
+        btRigidBody* rb = s.body.get();
+        removeFromWorld(s);
+        applyMass(s);  // before the flags: setMassProps toggles CF_STATIC_OBJECT itself
+        int flags = rb->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (s.kind == BodyKind::Static) flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (s.kind == BodyKind::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        rb->setCollisionFlags(flags);
+
+        if (s.kind != BodyKind::Dynamic) {
+            rb->setLinearVelocity(btVector3(0, 0, 0));
+            rb->setAngularVelocity(btVector3(0, 0, 0));
+        }
+        rb->clearForces();
+        rb->setInterpolationWorldTransform(rb->getWorldTransform());
+        rb->setInterpolationLinearVelocity(rb->getLinearVelocity());
+        rb->setInterpolationAngularVelocity(rb->getAngularVelocity());
+
+        bool convex = s.shapeType != ShapeType::Mesh;
+        if (s.kind == BodyKind::Dynamic && convex) {
+            // Sweep only when a step moves the body by more than half its thickness, so a
+            // thrown ball does not pass through a thin wall.
+            rb->setCcdMotionThreshold(s.minExtent);
+            rb->setCcdSweptSphereRadius(s.minExtent * 0.8f);
+        } else {
+            rb->setCcdMotionThreshold(0);
+        }
+
+        // Kinematic bodies and triggers stay awake: a pair is only re-tested when one side is
+        // awake, and trigger pairs must be re-tested every step (see clearTriggerContacts).
+        // Plain static bodies are put to sleep by Bullet on insertion.
+        bool keepAwake = s.kind == BodyKind::Kinematic || s.trigger;
+        rb->forceActivationState(keepAwake ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        rb->setDeactivationTime(0);
+
+        applyGravity(s);
+        if (s.enabled) {
+            int group = groupOf(s);
+            world.addRigidBody(rb, group, maskOf(group));
+            s.inWorld = true;
+        }
+    }
+
+    // Returns the collider, or null with the reason in err.
+    bool buildShape(const BodyDesc& d, Slot& s, std::string& err) {
+        const ShapeDesc& sd = d.shape;
+        Vec3 sc{std::fabs(d.scale.x), std::fabs(d.scale.y), std::fabs(d.scale.z)};
+        if (!finite(sc) || sc.x == 0 || sc.y == 0 || sc.z == 0) {
+            err = "scale must be finite and non-zero";
+            return false;
+        }
+        if (!finite(sd.center)) {
+            err = "shape center must be finite";
+            return false;
+        }
+        Vec3 offset = scale(sd.center, d.scale);
+        switch (sd.type) {
+            case ShapeType::Box: {
+                Vec3 h = scale(sd.halfExtents, sc);
+                if (!finite(h) || h.x <= 0 || h.y <= 0 || h.z <= 0) {
+                    err = "box half extents must be positive";
+                    return false;
+                }
+                s.child = std::make_unique<btBoxShape>(toBt(h));
+                s.minExtent = std::min({h.x, h.y, h.z});
+                break;
+            }
+            case ShapeType::Sphere: {
+                float r = sd.radius * std::max({sc.x, sc.y, sc.z});
+                if (!finite(r) || r <= 0) {
+                    err = "sphere radius must be positive";
+                    return false;
+                }
+                s.child = std::make_unique<btSphereShape>(r);
+                s.minExtent = r;
+                break;
+            }
+            case ShapeType::Capsule: {
+                float r = sd.radius * std::max(sc.x, sc.z);
+                float h = sd.height * sc.y;
+                if (!finite(r) || !finite(h) || r <= 0 || h <= 0) {
+                    err = "capsule radius and height must be positive";
+                    return false;
+                }
+                // Bullet's height is the straight part between the two caps.
+                s.child = std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
+                s.minExtent = r;
+                break;
+            }
+            case ShapeType::Mesh: {
+                if (d.kind == BodyKind::Dynamic) {
+                    err = "a triangle mesh collider cannot be dynamic";
+                    return false;
+                }
+                const auto& v = sd.meshVertices;
+                const auto& idx = sd.meshIndices;
+                if (v.empty() || idx.empty() || idx.size() % 3 != 0) {
+                    err = "mesh needs vertices and a multiple of three indices";
+                    return false;
+                }
+                for (int i : idx) {
+                    if (i < 0 || static_cast<std::size_t>(i) >= v.size()) {
+                        err = "mesh index " + std::to_string(i) + " out of range (" +
+                              std::to_string(v.size()) + " vertices)";
+                        return false;
+                    }
+                }
+                for (Vec3 p : v) {
+                    if (!finite(p)) {
+                        err = "mesh vertices must be finite";
+                        return false;
+                    }
+                }
+                // Scale and offset are baked into the vertices: the BVH is built once anyway.
+                s.mesh = std::make_unique<btTriangleMesh>(true, false);
+                s.mesh->preallocateIndices(static_cast<int>(idx.size()));
+                for (std::size_t i = 0; i < idx.size(); i += 3) {
+                    auto at = [&](std::size_t k) {
+                        return toBt(scale(v[static_cast<std::size_t>(idx[k])], d.scale) + offset);
+                    };
+                    s.mesh->addTriangle(at(i), at(i + 1), at(i + 2), false);
+                }
+                s.shape = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+                return true;
+            }
+        }
+        if (offset == Vec3{}) {
+            s.shape = std::move(s.child);
+        } else {
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(offset)),
+                                    s.child.get());
+            s.shape = std::move(compound);
+        }
+        return true;
+    }
+
+    // A persistent manifold is built for small motions: when a body jumps, its old points stay
+    // measured along the old normal and can read as deeper and deeper instead of breaking off.
+    // Trigger pairs therefore start each step empty and only hold what this step found.
+    void clearTriggerContacts() {
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getBody0()->hasContactResponse() != m->getBody1()->hasContactResponse()) {
+                m->clearManifold();
+            }
+        }
+    }
+
+    void collectTriggerPairs() {
+        current.clear();
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            bool ta = !a->hasContactResponse(), tb = !b->hasContactResponse();
+            if (ta == tb) continue;
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k) {
+                touching = m->getContactPoint(k).getDistance() <= 0;
+            }
+            if (!touching) continue;
+            if (tb) std::swap(a, b);
+            BodyId trig = idOf(a), other = idOf(b);
+            current.push_back({trig, other, slots[trig.index].user, slots[other.index].user});
+        }
+        // A pair can own several manifolds (compound colliders).
+        std::sort(current.begin(), current.end(), pairLess);
+        current.erase(std::unique(current.begin(), current.end(), pairSame), current.end());
+    }
+
+    void diffTriggerPairs() {
+        events.clear();
+        auto emit = [&](TriggerPhase phase, const TriggerPair& p) {
+            events.push_back({phase, p.trigger, p.other, p.triggerUser, p.otherUser});
+        };
+        std::size_t i = 0, j = 0;
+        while (i < previous.size() || j < current.size()) {
+            if (j == current.size() || (i < previous.size() && pairLess(previous[i], current[j]))) {
+                emit(TriggerPhase::Exit, previous[i++]);
+            } else if (i == previous.size() || pairLess(current[j], previous[i])) {
+                emit(TriggerPhase::Enter, current[j++]);
+            } else {
+                emit(TriggerPhase::Stay, current[j++]);
+                ++i;
+            }
+        }
+        std::swap(previous, current);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyId PhysicsWorld::createBody(const BodyDesc& d) {
+    auto fail = [](const std::string& why) {
+        log::error("PhysicsWorld::createBody: " + why);
+        return BodyId{};
+    };
+    if (d.kind == BodyKind::Dynamic && !(d.mass > 0 && finite(d.mass))) {
+        return fail("a dynamic body needs a positive mass");
+    }
+    if (!finite(d.position)) return fail("position must be finite");
+    if (!finite(d.friction) || !finite(d.restitution) || !finite(d.linearDamping) ||
+        !finite(d.angularDamping)) {
+        return fail("material and damping values must be finite");
+    }
+
+    Slot fresh;
+    std::string err;
+    if (!impl_->buildShape(d, fresh, err)) return fail(err);
+
+    btTransform pose(toBt(d.rotation), toBt(d.position));
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, fresh.shape.get());
+    info.m_startWorldTransform = pose;
+    info.m_friction = d.friction;
+    info.m_restitution = d.restitution;
+    info.m_linearDamping = d.linearDamping;
+    info.m_angularDamping = d.angularDamping;
+    fresh.body = std::make_unique<btRigidBody>(info);
+    fresh.kind = fresh.createdKind = d.kind;
+    fresh.shapeType = d.shape.type;
+    fresh.mass = d.mass;
+    fresh.user = d.userData;
+    fresh.trigger = d.isTrigger;
+    fresh.useGravity = d.useGravity;
+
+    std::uint32_t index;
+    if (!impl_->freeSlots.empty()) {
+        index = impl_->freeSlots.back();
+        impl_->freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(impl_->slots.size());
+        impl_->slots.emplace_back();
+    }
+    Slot& s = impl_->slots[index];
+    fresh.generation = s.generation;
+    s = std::move(fresh);
+    s.body->setUserIndex(static_cast<int>(index));
+    impl_->rebuild(s);
+    ++impl_->alive;
+    return {index, s.generation};
+}
+
+void PhysicsWorld::destroyBody(BodyId id) {
+    Slot* s = impl_->get(id);
+    if (!s) return;
+    impl_->removeFromWorld(*s);
+    std::uint32_t gen = s->generation + 1;
+    // The body goes before the shapes it points at.
+    s->body.reset();
+    *s = Slot{};
+    s->generation = gen == 0 ? 1 : gen;
+    impl_->freeSlots.push_back(id.index);
+    --impl_->alive;
+}
+
+bool PhysicsWorld::valid(BodyId id) const {
+    return impl_->get(id) != nullptr;
+}
+
+std::uint64_t PhysicsWorld::userData(BodyId id) const {
+    const Slot* s = impl_->get(id);
+    return s ? s->user : 0;
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->alive;
+}
+
+void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
+    Slot* s = impl_->get(id);
+    if (!s || s->enabled == enabled) return;
+    s->enabled = enabled;
+    impl_->rebuild(*s);
+}
+
+bool PhysicsWorld::enabled(BodyId id) const {
+    const Slot* s = impl_->get(id);
+    return s && s->enabled;
+}
+
+void PhysicsWorld::setTrigger(BodyId id, bool trigger) {
+    Slot* s = impl_->get(id);
+    if (!s || s->trigger == trigger) return;
+    s->trigger = trigger;
+    impl_->rebuild(*s);
+}
+
+void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
+    Slot* s = impl_->get(id);
+    if (!s || s->createdKind == BodyKind::Static) return;
+    BodyKind want = kinematic ? BodyKind::Kinematic : BodyKind::Dynamic;
+    if (s->kind == want) return;
+    if (want == BodyKind::Dynamic) {
+        if (s->shapeType == ShapeType::Mesh) {
+            log::error("PhysicsWorld::setKinematic: a triangle mesh collider cannot be dynamic");
+            return;
+        }
+        if (!(s->mass > 0)) {
+            log::error("PhysicsWorld::setKinematic: the body needs a positive mass to be dynamic");
+            return;
+        }
+    }
+    s->kind = want;
+    impl_->rebuild(*s);
+}
+
+void PhysicsWorld::setUseGravity(BodyId id, bool use) {
+    Slot* s = impl_->get(id);
+    if (!s || s->useGravity == use) return;
+    s->useGravity = use;
+    impl_->applyGravity(*s);
+    if (s->kind == BodyKind::Dynamic) s->body->activate(true);
+}
+
+void PhysicsWorld::setMass(BodyId id, float mass) {
+    Slot* s = impl_->get(id);
+    if (!s) return;
+    if (!(mass > 0) || !finite(mass)) {
+        log::error("PhysicsWorld::setMass: mass must be positive");
+        return;
+    }
+    s->mass = mass;
+    if (s->kind != BodyKind::Dynamic) return;
+    impl_->applyMass(*s);
+    s->body->activate(true);
+}
+
+BodyKind PhysicsWorld::kind(BodyId id) const {
+    const Slot* s = impl_->get(id);
+    return s ? s->kind : BodyKind::Static;
+}
+
+void PhysicsWorld::setPose(BodyId id, Vec3 pos, Quat rot) {
+    Slot* s = impl_->get(id);
+    if (!s || !finite(pos)) return;
+    btRigidBody* rb = s->body.get();
+    if (s->inWorld && s->kind == BodyKind::Static) impl_->wakeTouching(rb);
+    btTransform t(toBt(rot), toBt(pos));
+    rb->setWorldTransform(t);
+    // A kinematic body keeps its last pose as the interpolation pose: Bullet turns the move into
+    // a velocity at the next step.
+    if (s->kind != BodyKind::Kinematic) rb->setInterpolationWorldTransform(t);
+    if (s->kind == BodyKind::Dynamic) rb->activate(true);
+    if (s->inWorld) impl_->world.updateSingleAabb(rb);
+}
+
+void PhysicsWorld::getPose(BodyId id, Vec3& pos, Quat& rot) const {
+    const Slot* s = impl_->get(id);
+    if (!s) {
+        pos = {};
+        rot = {};
+        return;
+    }
+    const btTransform& t = s->body->getWorldTransform();
+    pos = fromBt(t.getOrigin());
+    rot = fromBt(t.getRotation());
+}
+
+Vec3 PhysicsWorld::velocity(BodyId id) const {
+    const Slot* s = impl_->get(id);
+    return s ? fromBt(s->body->getLinearVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::setVelocity(BodyId id, Vec3 v) {
+    Slot* s = impl_->get(id);
+    if (!s || s->kind != BodyKind::Dynamic || !finite(v)) return;
+    s->body->setLinearVelocity(toBt(v));
+    s->body->activate(true);
+}
+
+Vec3 PhysicsWorld::angularVelocity(BodyId id) const {
+    const Slot* s = impl_->get(id);
+    return s ? fromBt(s->body->getAngularVelocity()) : Vec3{};
+}
+
+void PhysicsWorld::setAngularVelocity(BodyId id, Vec3 w) {
+    Slot* s = impl_->get(id);
+    if (!s || s->kind != BodyKind::Dynamic || !finite(w)) return;
+    s->body->setAngularVelocity(toBt(w));
+    s->body->activate(true);
+}
+
+void PhysicsWorld::addForce(BodyId id, Vec3 f, ForceMode mode) {
+    Slot* s = impl_->get(id);
+    if (!s || s->kind != BodyKind::Dynamic || !finite(f)) return;
+    btRigidBody* rb = s->body.get();
+    rb->activate(true);
+    switch (mode) {
+        case ForceMode::Force:
+            rb->applyCentralForce(toBt(f));
+            break;
+        case ForceMode::Acceleration:
+            rb->applyCentralForce(toBt(f * s->mass));
+            break;
+        case ForceMode::Impulse:
+            rb->applyCentralImpulse(toBt(f));
+            break;
+        case ForceMode::VelocityChange:
+            rb->setLinearVelocity(rb->getLinearVelocity() + toBt(f) * rb->getLinearFactor());
+            break;
+    }
+}
+
+void PhysicsWorld::addTorque(BodyId id, Vec3 t, ForceMode mode) {
+    Slot* s = impl_->get(id);
+    if (!s || s->kind != BodyKind::Dynamic || !finite(t)) return;
+    btRigidBody* rb = s->body.get();
+    rb->activate(true);
+    switch (mode) {
+        case ForceMode::Force:
+            rb->applyTorque(toBt(t));
+            break;
+        case ForceMode::Acceleration: {
+            // Torque = I * alpha, with the inertia taken in the body's frame.
+            const btMatrix3x3& basis = rb->getWorldTransform().getBasis();
+            btVector3 local = basis.transpose() * toBt(t);
+            btVector3 inv = rb->getInvInertiaDiagLocal();
+            for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
+            rb->applyTorque(basis * local);
+            break;
+        }
+        case ForceMode::Impulse:
+            rb->applyTorqueImpulse(toBt(t));
+            break;
+        case ForceMode::VelocityChange:
+            rb->setAngularVelocity(rb->getAngularVelocity() + toBt(t) * rb->getAngularFactor());
+            break;
+    }
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    if (!finite(g)) return;
+    impl_->gravity = g;
+    impl_->world.setGravity(toBt(g));
+    // Bullet only updates awake bodies; sleeping ones would wake up with the old gravity.
+    for (Slot& s : impl_->slots) {
+        if (!s.body) continue;
+        impl_->applyGravity(s);
+        if (s.kind == BodyKind::Dynamic) s.body->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::step(float dt) {
+    Impl& w = *impl_;
+    w.events.clear();
+    w.moved.clear();
+    if (!(dt > 0) || !finite(dt)) return;
+
+    for (Slot& s : w.slots) {
+        s.wasAwake = s.body && s.inWorld && s.kind == BodyKind::Dynamic && s.body->isActive();
+    }
+    w.clearTriggerContacts();
+    // maxSubSteps 0: one internal step of exactly dt, no accumulator, no interpolation.
+    w.world.stepSimulation(dt, 0, dt);
+
+    for (std::uint32_t i = 1; i < w.slots.size(); ++i) {
+        Slot& s = w.slots[i];
+        if (!s.body || !s.inWorld || s.kind != BodyKind::Dynamic) continue;
+        // A body that fell asleep in this step still moved in it.
+        if (s.wasAwake || s.body->isActive()) w.moved.push_back({i, s.generation});
+    }
+
+    // Overlaps come from this step's collision pass, which saw kinematic bodies at the pose
+    // set before the step and dynamic ones where the previous step left them.
+    w.collectTriggerPairs();
+    w.diffTriggerPairs();
+}
+
+std::span<const TriggerEvent> PhysicsWorld::triggerEvents() const {
+    return impl_->events;
+}
+
+std::span<const BodyId> PhysicsWorld::movedBodies() const {
+    return impl_->moved;
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit,
+                           bool hitTriggers) const {
+    Vec3 n = dir.normalized();
+    if (n == Vec3{} || !(maxDistance > 0) || !finite(maxDistance) || !finite(origin)) {
+        return false;
+    }
+    btVector3 from = toBt(origin), to = toBt(origin + n * maxDistance);
+    RayCallback cb(from, to, hitTriggers);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    hit.body = impl_->idOf(cb.m_collisionObject);
+    hit.userData = impl_->slots[hit.body.index].user;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+}  // namespace eng

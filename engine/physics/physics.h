@@ -1,0 +1,155 @@
+#pragma once
+// Rigid bodies, colliders and triggers on Bullet, addressed by handles.
+// Units are metres, seconds and kilograms; the frame is the engine's (Y up, +Z forward).
+// Bullet stays behind this header: game code never includes it.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/base/math.h"
+
+namespace eng {
+
+enum class ShapeType { Box, Sphere, Capsule, Mesh };
+
+/// Collider geometry in the body's local frame, before the body's scale.
+struct ShapeDesc {
+    ShapeType type = ShapeType::Box;
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};  ///< Box
+    float radius = 0.5f;                 ///< Sphere and Capsule
+    float height = 2.0f;                 ///< Capsule: total height along Y, caps included
+    std::vector<Vec3> meshVertices;      ///< Mesh: static or kinematic bodies only
+    std::vector<int> meshIndices;        ///< Mesh: three per triangle
+    Vec3 center{};                       ///< offset of the collider from the body's origin
+};
+
+enum class BodyKind { Static, Dynamic, Kinematic };
+
+enum class ForceMode {
+    Force,           ///< newtons, over the next step
+    Acceleration,    ///< m/s^2 whatever the mass, over the next step
+    Impulse,         ///< N*s, at once
+    VelocityChange,  ///< m/s whatever the mass, at once
+};
+
+struct BodyDesc {
+    ShapeDesc shape;
+    BodyKind kind = BodyKind::Static;
+    float mass = 1;  ///< kilograms; must be > 0 for a dynamic body
+    bool isTrigger = false;
+    bool useGravity = true;
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale{1, 1, 1};  ///< scales the collider (not the mass); fixed at creation
+    std::uint64_t userData = 0;
+    // Friction and restitution of a contact are the averages of the two bodies' values.
+    float friction = 0.5f, restitution = 0.0f, linearDamping = 0.0f, angularDamping = 0.05f;
+};
+
+/// Index plus generation; index 0 is "no body". A destroyed body's id stays stale forever
+/// (until the 32-bit generation wraps).
+struct BodyId {
+    std::uint32_t index = 0, generation = 0;
+    explicit operator bool() const { return index != 0; }
+    bool operator==(const BodyId&) const = default;
+};
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+struct TriggerEvent {
+    TriggerPhase phase;
+    BodyId trigger;  ///< the body with the trigger collider
+    BodyId other;    ///< may already be stale on Exit (destroyed body)
+    std::uint64_t triggerUser, otherUser;
+};
+
+struct RayHit {
+    BodyId body;
+    std::uint64_t userData;
+    Vec3 point, normal;
+    float distance;  ///< metres from the ray's origin
+};
+
+/// One physics world. Calls with a zero or stale BodyId do nothing; getters then return
+/// zero vectors and the identity rotation. Single-threaded.
+class PhysicsWorld {
+  public:
+    PhysicsWorld();  ///< gravity (0, -9.81, 0)
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Returns {} and logs an error when the description is invalid.
+    BodyId createBody(const BodyDesc& desc);
+    /// Trigger pairs the body was part of report Exit at the next step, with the stale id and
+    /// the user data the body had.
+    void destroyBody(BodyId id);
+    bool valid(BodyId id) const;
+    std::uint64_t userData(BodyId id) const;
+
+    /// A disabled body is out of the simulation: no contacts, no triggers, no ray hits. Trigger
+    /// pairs it was part of report Exit at the next step.
+    void setEnabled(BodyId id, bool enabled);
+    bool enabled(BodyId id) const;
+    void setTrigger(BodyId id, bool trigger);
+    /// Switches a dynamic body to kinematic and back; ignored for bodies created Static.
+    void setKinematic(BodyId id, bool kinematic);
+    void setUseGravity(BodyId id, bool use);
+    /// Kilograms, > 0; kept for kinematic bodies until they turn dynamic.
+    void setMass(BodyId id, float mass);
+    BodyKind kind(BodyId id) const;
+
+    /// Teleports the body. A kinematic body is seen at the new pose by the next step, which also
+    /// derives its velocity from the move so that it pushes dynamic bodies along.
+    void setPose(BodyId id, Vec3 pos, Quat rot);
+    void getPose(BodyId id, Vec3& pos, Quat& rot) const;
+
+    /// Metres per second; angular velocity in radians per second about the vector's axis.
+    Vec3 velocity(BodyId id) const;
+    void setVelocity(BodyId id, Vec3 v);
+    Vec3 angularVelocity(BodyId id) const;
+    void setAngularVelocity(BodyId id, Vec3 w);
+    /// Dynamic bodies only. Force and Acceleration act over the next step only, as continuous
+    /// forces applied every step do.
+    void addForce(BodyId id, Vec3 f, ForceMode mode = ForceMode::Force);
+    void addTorque(BodyId id, Vec3 t, ForceMode mode = ForceMode::Force);
+
+    void setGravity(Vec3 g);
+    Vec3 gravity() const;
+
+    /// Advances exactly one step of dt seconds (no sub-stepping, so the same calls give the same
+    /// result) and fills triggerEvents(). Allocates nothing once the body set is settled.
+    void step(float dt);
+    /// Events of the last step, sorted by (trigger, other); valid until the next step.
+    std::span<const TriggerEvent> triggerEvents() const;
+
+    /// Closest hit along dir (need not be unit length) within maxDistance metres. Trigger
+    /// colliders are skipped unless hitTriggers.
+    bool raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit,
+                 bool hitTriggers = false) const;
+
+    /// Dynamic bodies that were awake in the last step, to copy their poses back to the scene.
+    /// f(BodyId, std::uint64_t userData, Vec3 pos, Quat rot)
+    template <class F>
+    void forEachMovedBody(F&& f) const {
+        for (BodyId id : movedBodies()) {
+            if (!valid(id)) continue;
+            Vec3 pos;
+            Quat rot;
+            getPose(id, pos, rot);
+            f(id, userData(id), pos, rot);
+        }
+    }
+
+    /// Bodies currently alive.
+    std::size_t bodyCount() const;
+
+  private:
+    std::span<const BodyId> movedBodies() const;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
