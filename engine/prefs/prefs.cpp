@@ -117,7 +117,8 @@ struct PrefStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
     std::size_t unsavedCount = 0;
-    bool failing = false;  // the last write to the file failed; logged once per run of failures
+    bool failing = false;     // the last write to the file failed; logged once per run of failures
+    bool logWasThere = true;  // a write-ahead log existed before we opened the file
 
     ~Impl() { detach(); }
 
@@ -126,6 +127,14 @@ struct PrefStore::Impl {
         upsert = nullptr;
         sqlite3_close(db);
         db = nullptr;
+    }
+
+    // Undoes the one trace a refused open can leave: the empty log SQLite opens on first read.
+    void dropOwnEmptyLog() {
+        std::error_code ec;
+        const std::string log = path + "-wal";
+        if (!logWasThere && fs::is_regular_file(log, ec) && fs::file_size(log, ec) == 0)
+            fs::remove(log, ec);
     }
 
     std::string dbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -202,6 +211,8 @@ struct PrefStore::Impl {
         bool exists = false;
         if (!checkFile(exists, reason)) return false;
 
+        std::error_code ec;
+        logWasThere = fs::exists(path + "-wal", ec);
         int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
         int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -238,8 +249,9 @@ struct PrefStore::Impl {
                          " (this build reads " + std::to_string(kSchemaVersion) + ")";
                 return false;
             }
+            // Read everything before the first write, so a damaged table is refused untouched.
+            if (!load(reason)) return false;
         }
-
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
         // WAL with synchronous=FULL syncs the log on every commit: an acknowledged value survives
@@ -268,7 +280,12 @@ struct PrefStore::Impl {
         }
         // Take the write lock now, so a second copy of the game fails at open, not mid-game.
         if (!exec("BEGIN IMMEDIATE; COMMIT;", reason)) return false;
-        return load(reason);
+        rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = "the file is damaged (" + dbError() + ")";
+            return false;
+        }
+        return true;
     }
 
     bool load(std::string& reason) {
@@ -296,13 +313,6 @@ struct PrefStore::Impl {
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
             reason = readFailure(rc);
-            values.clear();
-            return false;
-        }
-        rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
-        if (rc != SQLITE_OK) {
-            reason = "the file is damaged (" + dbError() + ")";
-            values.clear();
             return false;
         }
         return true;
@@ -385,6 +395,8 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::string& path) {
     std::string reason;
     if (!impl->attach(reason)) {
         impl->detach();
+        impl->dropOwnEmptyLog();
+        impl->values.clear();
         log::error("prefs: cannot use " + (path.empty() ? std::string("\"\"") : path) + ": " +
                    reason + "; preferences are kept in memory only");
     }

@@ -63,6 +63,25 @@ const BadFile kBadFiles[] = {
                 true);
      },
      "unknown store version 3"},
+    {"a_store_without_its_table",
+     [](const fs::path& f) {
+         rawSql(f,
+                "CREATE TABLE other(x);"
+                "PRAGMA application_id = 1396920390; PRAGMA user_version = 1;");
+     },
+     "the file is damaged"},
+    {"a_store_with_a_page_overwritten",
+     [](const fs::path& f) {
+         {
+             auto store = eng::PrefStore::open(f.string());
+             for (int n = 0; n < 400; ++n) store->setInt("key" + std::to_string(n), n);
+         }
+         std::string bytes = readBytes(f);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         bytes.replace(2 * 4096, 4096, randomBytes(4096, 3));
+         writeBytes(f, bytes);
+     },
+     "the file is damaged"},
 };
 
 class PrefBadFile : public testing::TestWithParam<BadFile> {};
