@@ -81,21 +81,26 @@ struct NavMesh::Impl {
 NavMesh::NavMesh(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NavMesh::~NavMesh() = default;
 
+// Takes ownership of data. Leaves logging to the caller: a bad cache file is not an error.
 std::unique_ptr<NavMesh> NavMesh::fromData(unsigned char* data, int size, std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->mesh.reset(dtAllocNavMesh());
     impl->query.reset(dtAllocNavMeshQuery());
     if (!impl->mesh || !impl->query) {
         dtFree(data);
-        return failed("navmesh: out of memory", error);
+        *error = "navmesh: out of memory";
+        return nullptr;
     }
     // On failure Detour leaves the data with us.
     if (dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        return failed("navmesh: Detour could not load the baked data", error);
+        *error = "navmesh: Detour could not load the baked data";
+        return nullptr;
     }
-    if (dtStatusFailed(impl->query->init(impl->mesh.get(), kMaxNodes)))
-        return failed("navmesh: Detour query set-up failed", error);
+    if (dtStatusFailed(impl->query->init(impl->mesh.get(), kMaxNodes))) {
+        *error = "navmesh: Detour query set-up failed";
+        return nullptr;
+    }
     return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 
@@ -106,7 +111,9 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geometry,
     std::string why;
     nav::TileData tile = nav::bake(geometry, settings, why);
     if (!tile.data) return failed(std::move(why), error);
-    return fromData(tile.data, tile.size, error);
+    auto mesh = fromData(tile.data, tile.size, &why);
+    if (!mesh) return failed(std::move(why), error);
+    return mesh;
 }
 
 std::unique_ptr<NavMesh> NavMesh::buildCached(const NavGeometry& geometry,
@@ -134,11 +141,14 @@ std::unique_ptr<NavMesh> NavMesh::buildCached(const NavGeometry& geometry,
     }
     if (!why.empty()) log::warning("navmesh: ignoring cache " + path + ": " + why + "; rebaking");
 
+    why.clear();
     nav::TileData tile = nav::bake(geometry, settings, why);
     if (!tile.data) return failed(std::move(why), error);
     if (std::string writeWhy; !nav::writeCache(path, key, tile, writeWhy))
         log::warning("navmesh: cache not written: " + writeWhy);
-    return fromData(tile.data, tile.size, error);
+    auto mesh = fromData(tile.data, tile.size, &why);
+    if (!mesh) return failed(std::move(why), error);
+    return mesh;
 }
 
 NavPathStatus NavMesh::findPath(Vec3 start, Vec3 end, NavPath& out) {

@@ -140,3 +140,18 @@ TEST_F(NavCache, invalid_geometry_is_rejected_before_the_cache_is_touched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavCache, unwritable_cache_dir_still_gives_a_mesh) {
+    fs::create_directories(dir);
+    const fs::path blocker = dir / "not_a_dir";
+    std::ofstream(blocker) << "x";
+    auto mesh = NavMesh::buildCached(scene(), {}, (blocker / "cache").string());
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->fromCache());
+    NavPath path;
+    EXPECT_EQ(mesh->findPath({-6, 0, 0}, {6, 0, 0}, path), NavPathStatus::Complete);
+}
+
+}  // namespace
