@@ -132,9 +132,9 @@ struct PrefStore::Impl {
     // Undoes the one trace a refused open can leave: the empty log SQLite opens on first read.
     void dropOwnEmptyLog() {
         std::error_code ec;
-        const std::string log = path + "-wal";
-        if (!logWasThere && fs::is_regular_file(log, ec) && fs::file_size(log, ec) == 0)
-            fs::remove(log, ec);
+        const std::string walFile = path + "-wal";
+        if (!logWasThere && fs::is_regular_file(walFile, ec) && fs::file_size(walFile, ec) == 0)
+            fs::remove(walFile, ec);
     }
 
     std::string dbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
