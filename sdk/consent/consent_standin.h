@@ -1,0 +1,72 @@
+#pragma once
+// The working consent SDK: answers as the settings say and keeps the decision in a
+// key/value store, so a decision made in an earlier run still counts.
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "sdk/common/key_value_store.h"
+#include "sdk/common/pump.h"
+#include "sdk/common/settings.h"
+#include "sdk/consent/consent.h"
+
+namespace sdk {
+
+/// Puts the consent form in front of the user (the desktop player's modal, or the headless one).
+class ConsentFormPresenter {
+  public:
+    virtual ~ConsentFormPresenter() = default;
+    /// Shows the form; call `answer` once, when the user presses consent or refuse. Calls are
+    /// queued and take effect at the next pump update.
+    virtual void present(std::function<void(ConsentAnswer)> answer) = 0;
+    /// The form was taken away by the SDK: call nothing more.
+    virtual void dismiss() = 0;
+};
+
+/// Answers with `consent.answer` after `consent.answerDelay` seconds.
+class HeadlessConsentFormPresenter final : public ConsentFormPresenter {
+  public:
+    HeadlessConsentFormPresenter(SdkPump& pump, const StandInSettings& settings);
+    ~HeadlessConsentFormPresenter() override;
+    void present(std::function<void(ConsentAnswer)> answer) override;
+    void dismiss() override;
+
+  private:
+    SdkPump& pump_;
+    const StandInSettings& settings_;
+};
+
+namespace detail {
+struct ConsentCore;
+}
+
+class ConsentStandIn final : public Consent {
+  public:
+    /// Key of the status on record in the store (a ConsentStatus value; 0 = none).
+    static constexpr std::string_view kStatusKey = "sdk.consent.status";
+
+    /// `pump`, `settings` and `store` must outlive this and every form it hands out.
+    ConsentStandIn(SdkPump& pump, StandInSettings& settings, KeyValueStore& store);
+    ~ConsentStandIn() override;
+    ConsentStandIn(const ConsentStandIn&) = delete;
+    ConsentStandIn& operator=(const ConsentStandIn&) = delete;
+
+    /// Not owned. nullptr restores the headless presenter.
+    void setPresenter(ConsentFormPresenter* presenter);
+
+    void update(const ConsentRequestParameters& parameters, FormErrorCallback onComplete) override;
+    ConsentStatus consentStatus() const override;
+    bool isConsentFormAvailable() const override;
+    bool canRequestAds() const override;
+    void loadConsentForm(ConsentFormLoadCallback onLoaded) override;
+    void loadAndShowConsentFormIfRequired(FormErrorCallback onDismissed) override;
+    void reset() override;
+
+    /// True while a form is in front of the user.
+    bool formShowing() const;
+
+  private:
+    std::shared_ptr<detail::ConsentCore> core_;
+};
+
+}  // namespace sdk
