@@ -1,0 +1,20 @@
+#pragma once
+// The articulated figure drawCharacter draws, as a list of primitive parts. Kept apart from GL so
+// poses can be checked without a window.
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+struct CharacterPart {
+    Primitive primitive = Primitive::Box;
+    Mat4 model;
+    Color color;
+};
+
+inline constexpr int kCharacterParts = 24;
+
+/// Fills `out` with the figure's parts in world space and returns how many were written.
+int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
+                   const CharacterLook& look, CharacterPart (&out)[kCharacterParts]);
+
+}  // namespace eng

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/character.h"
+#include "engine/render/meshes.h"
+
+namespace {
+
+using eng::Primitive;
+using eng::Vec3;
+
+struct ShapeCase {
+    Primitive primitive;
+    Vec3 min, max;
+};
+
+class PrimitiveShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(PrimitiveShape, has_the_unit_size_and_outward_normals) {
+    const ShapeCase& expected = GetParam();
+    const eng::MeshData mesh = eng::buildPrimitive(expected.primitive);
+    ASSERT_FALSE(mesh.indices.empty());
+    ASSERT_EQ(mesh.indices.size() % 3, 0u);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const eng::MeshVertex& v : mesh.vertices) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v.pos[k]);
+            hi[k] = std::max(hi[k], v.pos[k]);
+        }
+        EXPECT_NEAR(v.normal.length(), 1.0f, 1e-4f);
+        // Every shape is convex around its centre, so normals point away from it.
+        EXPECT_GE(eng::dot(v.normal, v.pos), -1e-4f);
+    }
+    EXPECT_TRUE(eng::nearlyEqual(lo, expected.min, 1e-3f)) << lo.x << " " << lo.y << " " << lo.z;
+    EXPECT_TRUE(eng::nearlyEqual(hi, expected.max, 1e-3f)) << hi.x << " " << hi.y << " " << hi.z;
+    for (std::uint32_t i : mesh.indices) ASSERT_LT(i, mesh.vertices.size());
+    // Clockwise from outside in a left-handed frame: the cross product of the edges points out.
+    for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+        const eng::MeshVertex& a = mesh.vertices[mesh.indices[t]];
+        const eng::MeshVertex& b = mesh.vertices[mesh.indices[t + 1]];
+        const eng::MeshVertex& c = mesh.vertices[mesh.indices[t + 2]];
+        const Vec3 face = eng::cross(b.pos - a.pos, c.pos - a.pos);
+        if (face.length() < 1e-7f) continue;  // the pole rows of a sphere meet in a point
+        EXPECT_GT(eng::dot(face, a.normal + b.normal + c.normal), 0) << "triangle " << t / 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Render, PrimitiveShape,
+    testing::Values(ShapeCase{Primitive::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                    ShapeCase{Primitive::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                    ShapeCase{Primitive::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                    ShapeCase{Primitive::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                    ShapeCase{Primitive::Plane, {-5, 0, -5}, {5, 0, 5}}));
+
+// World-space bounds of a character's parts, from the parts' unit-shape corners.
+struct Bounds {
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+
+Bounds characterBounds(eng::CharacterPose pose, float t, const eng::Mat4& root = {},
+                       float height = 1.8f) {
+    eng::CharacterLook look;
+    look.height = height;
+    look.blobShadow = false;
+    eng::CharacterPart parts[eng::kCharacterParts];
+    const int n = eng::buildCharacter(root, pose, t, look, parts);
+    Bounds b;
+    for (int i = 0; i < n; ++i) {
+        const Primitive prim = parts[i].primitive;
+        const float hy = (prim == Primitive::Capsule || prim == Primitive::Cylinder) ? 1.0f : 0.5f;
+        for (float x : {-0.5f, 0.5f})
+            for (float y : {-hy, hy})
+                for (float z : {-0.5f, 0.5f}) {
+                    const Vec3 p = parts[i].model.transformPoint({x, y, z});
+                    for (int k = 0; k < 3; ++k) {
+                        b.lo[k] = std::min(b.lo[k], p[k]);
+                        b.hi[k] = std::max(b.hi[k], p[k]);
+                    }
+                }
+    }
+    return b;
+}
+
+TEST(Character, stands_about_the_requested_height_on_its_root) {
+    for (float height : {1.8f, 1.2f}) {
+        const Bounds b = characterBounds(eng::CharacterPose::Idle, 0, {}, height);
+        EXPECT_NEAR(b.hi.y, height, 0.08f * height);
+        EXPECT_NEAR(b.lo.y, 0.0f, 0.04f * height);
+        EXPECT_LT(b.hi.x - b.lo.x, 0.45f * height);
+    }
+}
+
+TEST(Character, poses_move_the_limbs_the_way_they_are_named) {
+    const Bounds idle = characterBounds(eng::CharacterPose::Idle, 0);
+    const Bounds victory = characterBounds(eng::CharacterPose::Victory, 0);
+    const Bounds throwing = characterBounds(eng::CharacterPose::Throwing, 0.3f);
+    const Bounds sitting = characterBounds(eng::CharacterPose::Sitting, 0);
+    EXPECT_GT(victory.hi.y, idle.hi.y + 0.2f) << "arms up above the head";
+    EXPECT_GT(throwing.hi.y, idle.hi.y + 0.2f) << "throwing arm raised";
+    EXPECT_LT(sitting.hi.y, idle.hi.y - 0.3f) << "sitting is lower";
+    EXPECT_GT(sitting.hi.z, idle.hi.z + 0.25f) << "thighs reach forward when sitting";
+    EXPECT_NEAR(sitting.lo.y, 0.0f, 0.06f) << "feet stay on the ground";
+
+    // Walking swings the legs: half a stride apart, the forward reach changes side.
+    const Bounds a = characterBounds(eng::CharacterPose::Walking, 0.25f);
+    EXPECT_GT(a.hi.z, idle.hi.z + 0.1f);
+}
+
+TEST(Character, faces_the_root_forward_and_follows_its_rotation) {
+    // The eyes are the small dark spheres; they sit in front of the head along +Z.
+    eng::CharacterPart parts[eng::kCharacterParts];
+    const eng::Mat4 turned =
+        eng::Mat4::trs({3, 0, 4}, eng::Quat::angleAxis(90, Vec3::up()), Vec3::one());
+    eng::CharacterLook look;
+    look.blobShadow = false;
+    const int n = eng::buildCharacter(turned, eng::CharacterPose::Idle, 0, look, parts);
+    int eyes = 0;
+    for (int i = 0; i < n; ++i) {
+        if (parts[i].color.r > 0.2f) continue;
+        const Vec3 p = parts[i].model.transformPoint({});
+        if (p.y < 1.5f) continue;  // shoes are dark too
+        ++eyes;
+        // Turned 90 degrees about Y, forward (+Z) becomes +X.
+        EXPECT_GT(p.x - 3.0f, 0.08f);
+    }
+    EXPECT_EQ(eyes, 2);
+}
+
+}  // namespace
