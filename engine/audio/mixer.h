@@ -36,7 +36,8 @@ class AudioOutput {
 };
 
 /// SDL audio through SDL_mixer. Only one may be open at a time (SDL_mixer is process-wide).
-/// Without a usable audio driver open() logs one info line and every call is a no-op.
+/// SDL_AUDIODRIVER picks the driver ("dummy" plays into nothing, in real time). Without a usable
+/// driver open() logs one info line and every call is a no-op.
 class AudioDevice final : public AudioOutput {
   public:
     AudioDevice() = default;

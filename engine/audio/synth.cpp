@@ -36,8 +36,8 @@ float noteHz(int midi) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
 
-// Table sine with linear interpolation, good to about 1e-6: libm's sinf dominated the render
-// time of the loop, and the table gives the same values on every machine.
+// Table sine with linear interpolation, good to about 1e-6, far below 16-bit resolution: libm's
+// sinf was most of the music loop's render time.
 float sine(float radians) {
     constexpr int kSize = 4096;
     static const std::array<float, kSize + 1> table = [] {
@@ -353,8 +353,10 @@ Buffer goal() {
 Buffer pop() {
     Buffer b = silence(0.2f);
     Noise noise{0x1009};
-    addBurst(b, 0, 0.012f, 1.0f, Biquad::lowpass(3500), noise);
-    addNote(b, {0, 0.08f, 200, 0.8f}, {.attack = 0.0003f, .decay = 0.03f, .glide = 0.3f});
+    // Mostly the crack of the skin tearing, with a little air thump under it.
+    addBurst(b, 0, 0.003f, 1.0f, Biquad::highpass(1200), noise);
+    addBurst(b, 0, 0.015f, 0.8f, Biquad::lowpass(3500), noise);
+    addNote(b, {0, 0.08f, 200, 0.25f}, {.attack = 0.0003f, .decay = 0.03f, .glide = 0.3f});
     return b;
 }
 

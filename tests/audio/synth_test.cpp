@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ constexpr Expected kExpected[] = {
     {"complete", 0.6f, 2.0f}, {"fail", 0.8f, 2.5f},   {"fanfare", 0.8f, 2.5f}, {"goal", 0.6f, 2.0f},
     {"cheer", 1.0f, 3.5f},    {"music", 6.0f, 30.0f},
 };
+
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.name;
+}
 
 int peakOf(const PcmClip& c) {
     int peak = 0;
