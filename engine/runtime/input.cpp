@@ -1,0 +1,104 @@
+#include "engine/runtime/input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+int Input::axisId(std::string_view name) {
+    if (name == "Horizontal") return Horizontal;
+    if (name == "Vertical") return Vertical;
+    if (name == "Mouse X") return MouseX;
+    if (name == "Mouse Y") return MouseY;
+    return -1;
+}
+
+float Input::keyAxis(KeyCode neg, KeyCode pos, KeyCode neg2, KeyCode pos2) const {
+    float v = 0;
+    if (getKey(neg) || getKey(neg2)) v -= 1;
+    if (getKey(pos) || getKey(pos2)) v += 1;
+    return v;
+}
+
+float Input::getAxis(std::string_view name) const {
+    switch (axisId(name)) {
+        case Horizontal:
+            return std::clamp(
+                axes_[Horizontal] + keyAxis(KeyCode::A, KeyCode::D, KeyCode::Left, KeyCode::Right),
+                -1.0f, 1.0f);
+        case Vertical:
+            return std::clamp(
+                axes_[Vertical] + keyAxis(KeyCode::S, KeyCode::W, KeyCode::Down, KeyCode::Up),
+                -1.0f, 1.0f);
+        case MouseX:
+            return axes_[MouseX] + mouseDelta_.x;
+        case MouseY:
+            return axes_[MouseY] + mouseDelta_.y;
+        default:
+            return 0;
+    }
+}
+
+void Input::setKey(KeyCode k, bool down) {
+    heldNext_[static_cast<std::size_t>(k)] = down;
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    int id = axisId(name);
+    if (id >= 0) axes_[static_cast<std::size_t>(id)] = value;
+}
+
+void Input::touchBegin(int finger, Vec2 pos) {
+    if (feedCount_ < static_cast<int>(feed_.size()))
+        feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Began};
+}
+void Input::touchMove(int finger, Vec2 pos) {
+    if (feedCount_ < static_cast<int>(feed_.size()))
+        feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Moved};
+}
+void Input::touchEnd(int finger, Vec2 pos, bool canceled) {
+    if (feedCount_ < static_cast<int>(feed_.size()))
+        feed_[static_cast<std::size_t>(feedCount_++)] = {
+            finger, pos, canceled ? TouchPhase::Canceled : TouchPhase::Ended};
+}
+
+void Input::beginFrame() {
+    pressed_ = heldNext_ & ~held_;
+    released_ = held_ & ~heldNext_;
+    held_ = heldNext_;
+    mouseDelta_ = mouseDeltaNext_;
+    mouseDeltaNext_ = {};
+
+    // Touches that ended last frame go away; the rest become stationary until fed again.
+    int kept = 0;
+    for (int i = 0; i < touchCount_; ++i) {
+        Touch t = touches_[static_cast<std::size_t>(i)];
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        touches_[static_cast<std::size_t>(kept++)] = t;
+    }
+    touchCount_ = kept;
+    for (int f = 0; f < feedCount_; ++f) {
+        const Feed& in = feed_[static_cast<std::size_t>(f)];
+        Touch* t = nullptr;
+        for (int i = 0; i < touchCount_; ++i)
+            if (touches_[static_cast<std::size_t>(i)].fingerId == in.finger)
+                t = &touches_[static_cast<std::size_t>(i)];
+        if (in.phase == TouchPhase::Began) {
+            if (!multiTouchEnabled && touchCount_ > 0 && !t) continue;
+            if (!t) {
+                if (touchCount_ == kMaxTouches) continue;
+                t = &touches_[static_cast<std::size_t>(touchCount_++)];
+            }
+            *t = {in.finger, in.pos, {}, TouchPhase::Began};
+        } else if (t) {
+            t->deltaPosition = in.pos - t->position;
+            t->position = in.pos;
+            // A touch that began this frame keeps Began even if it also moved.
+            if (in.phase != TouchPhase::Moved || t->phase != TouchPhase::Began) t->phase = in.phase;
+        }
+    }
+    feedCount_ = 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#pragma once
+// Input state for the current frame: touches, named axes and keys. The desktop player and the
+// scenario runner feed it; game code reads it.
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/base/math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;  ///< pixels, origin bottom-left
+    Vec2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+enum class KeyCode : std::uint8_t {
+    None,
+    W,
+    A,
+    S,
+    D,
+    Up,
+    Down,
+    Left,
+    Right,
+    Space,
+    Enter,
+    Escape,
+    Tab,
+    F1,
+    F2,
+    F11,
+    E,
+    Q,
+    Count
+};
+
+class Input {
+  public:
+    static constexpr int kMaxTouches = 10;
+
+    // Reading, as game code does.
+    int touchCount() const { return touchCount_; }
+    const Touch& getTouch(int i) const { return touches_[static_cast<std::size_t>(i)]; }
+    bool multiTouchEnabled = true;
+    /// "Horizontal", "Vertical", "Mouse X", "Mouse Y"; unknown names read 0.
+    float getAxis(std::string_view name) const;
+    bool getKey(KeyCode k) const { return held_[static_cast<std::size_t>(k)]; }
+    bool getKeyDown(KeyCode k) const { return pressed_[static_cast<std::size_t>(k)]; }
+    bool getKeyUp(KeyCode k) const { return released_[static_cast<std::size_t>(k)]; }
+    /// The platform's back key (Escape on the desktop).
+    bool backPressed() const { return getKeyDown(KeyCode::Escape); }
+    Vec2 mousePosition() const { return mouse_; }
+
+    // Feeding, as the player or a scenario does; changes show from the next frame.
+    void setKey(KeyCode k, bool down);
+    /// Sets an axis value that stays until changed (the on-screen joystick, a scenario hold).
+    void setAxis(std::string_view name, float value);
+    /// Adds to "Mouse X"/"Mouse Y" for the next frame only.
+    void addMouseDelta(Vec2 d) { mouseDeltaNext_ = mouseDeltaNext_ + d; }
+    void setMousePosition(Vec2 p) { mouse_ = p; }
+    /// Starts, moves or ends a touch for the next frame.
+    void touchBegin(int finger, Vec2 pos);
+    void touchMove(int finger, Vec2 pos);
+    void touchEnd(int finger, Vec2 pos, bool canceled = false);
+
+    /// Called by the runtime at the start of each frame: applies what was fed since.
+    void beginFrame();
+
+  private:
+    enum AxisId { Horizontal, Vertical, MouseX, MouseY, AxisCount };
+    static int axisId(std::string_view name);
+    float keyAxis(KeyCode neg, KeyCode pos, KeyCode neg2, KeyCode pos2) const;
+
+    std::array<Touch, kMaxTouches> touches_{};
+    int touchCount_ = 0;
+    struct Feed {
+        int finger;
+        Vec2 pos;
+        TouchPhase phase;
+    };
+    std::array<Feed, 32> feed_{};
+    int feedCount_ = 0;
+    std::array<float, AxisCount> axes_{};  ///< values set by setAxis
+    Vec2 mouseDelta_, mouseDeltaNext_, mouse_;
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
+    std::bitset<kKeys> held_, pressed_, released_, heldNext_;
+};
+
+}  // namespace eng

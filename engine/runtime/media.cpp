@@ -1,0 +1,218 @@
+#include "engine/runtime/media.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime/runtime.h"
+
+namespace eng {
+
+// ---- Animator -------------------------------------------------------------------------------
+
+int animatorHash(std::string_view name) {
+    // FNV-1a: stable across runs and platforms.
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+Animator::Param* Animator::param(int id, bool create) {
+    for (auto& p : params_)
+        if (p.id == id) return &p;
+    if (!create) return nullptr;
+    params_.push_back({id, 0, false, false});
+    return &params_.back();
+}
+const Animator::Param* Animator::param(int id) const {
+    for (auto& p : params_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void Animator::setFloat(int id, float v) {
+    param(id, true)->f = v;
+}
+float Animator::getFloat(int id) const {
+    auto* p = param(id);
+    return p ? p->f : 0;
+}
+void Animator::setBool(int id, bool v) {
+    Param* p = param(id, true);
+    bool changed = p->b != v;
+    p->b = v;
+    if (changed) onParamChanged(id, v);
+}
+bool Animator::getBool(int id) const {
+    auto* p = param(id);
+    return p && p->b;
+}
+void Animator::setTrigger(int id) {
+    Param* p = param(id, true);
+    p->trigger = true;
+    onParamChanged(id, true);
+}
+void Animator::resetTrigger(std::string_view name) {
+    if (Param* p = param(animatorHash(name), false)) p->trigger = false;
+}
+bool Animator::triggerSet(std::string_view name) const {
+    auto* p = param(animatorHash(name));
+    return p && p->trigger;
+}
+
+void Animator::onParamChanged(int id, bool value) {
+    for (auto& t : transitions)
+        if (t.parameter == id && t.whenTrue == value) {
+            play(t.toState);
+            if (Param* p = param(id, false)) p->trigger = false;  // a trigger is consumed
+            return;
+        }
+}
+
+void Animator::play(std::string_view state) {
+    state_ = std::string(state);
+    stateTime_ = 0;
+}
+
+void Animator::update() {
+    stateTime_ += static_cast<float>(gameObject().runtime().time().deltaTime) * speed;
+}
+
+void Animator::reflect(Reflect<Animator>& r) {
+    r.op("Play", &Animator::playByName);
+    r.op("SetTrigger", &Animator::setTriggerByName);
+}
+
+// ---- Sound ----------------------------------------------------------------------------------
+
+namespace {
+/// Headless output: one-shots end at once, loops play until stopped.
+class NullAudioOutput final : public AudioOutput {
+  public:
+    int play(std::string_view, float, bool loop) override {
+        for (std::size_t i = 0; i < loops_.size(); ++i)
+            if (!loops_[i]) {
+                loops_[i] = loop;
+                return static_cast<int>(i);
+            }
+        loops_.push_back(loop);
+        return static_cast<int>(loops_.size() - 1);
+    }
+    void stop(int v) override {
+        if (v >= 0 && static_cast<std::size_t>(v) < loops_.size())
+            loops_[static_cast<std::size_t>(v)] = false;
+    }
+    void setVolume(int, float) override {}
+    bool playing(int v) const override {
+        return v >= 0 && static_cast<std::size_t>(v) < loops_.size() &&
+               loops_[static_cast<std::size_t>(v)];
+    }
+    float clipLength(std::string_view) const override { return 0; }
+
+  private:
+    std::vector<bool> loops_;
+};
+NullAudioOutput g_null;
+AudioOutput* g_out = &g_null;
+}  // namespace
+
+AudioOutput& audioOutput() {
+    return *g_out;
+}
+void setAudioOutput(AudioOutput* out) {
+    g_out = out ? out : &g_null;
+}
+
+void AudioSource::setVolume(float v) {
+    volume_ = clamp01(v);
+    if (voice_ >= 0) audioOutput().setVolume(voice_, mute ? 0 : volume_);
+}
+void AudioSource::play() {
+    stop();
+    if (clip.empty()) return;
+    history.push_back(clip.name);
+    voice_ = audioOutput().play(clip.name, mute ? 0 : volume_, loop);
+}
+void AudioSource::stop() {
+    if (voice_ >= 0) audioOutput().stop(voice_);
+    voice_ = -1;
+}
+void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
+    if (c.empty()) return;
+    history.push_back(c.name);
+    audioOutput().play(c.name, mute ? 0 : clamp01(volume_ * volumeScale), false);
+}
+bool AudioSource::isPlaying() const {
+    return voice_ >= 0 && audioOutput().playing(voice_);
+}
+void AudioSource::awake() {
+    if (playOnAwake) play();
+}
+void AudioSource::reflect(Reflect<AudioSource>& r) {
+    r.op("Play", &AudioSource::play);
+    r.op("Stop", &AudioSource::stop);
+    r.field("loop", &AudioSource::loop);
+}
+
+// ---- Particles ------------------------------------------------------------------------------
+
+void ParticleSystem::play() {
+    playing_ = true;
+    elapsed_ = 0;
+    ++playCount;
+}
+void ParticleSystem::stop() {
+    playing_ = false;
+}
+void ParticleSystem::update() {
+    if (!playing_) return;
+    elapsed_ += static_cast<float>(gameObject().runtime().time().deltaTime);
+    if (!loop && elapsed_ >= duration) playing_ = false;
+}
+void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
+    r.op("Play", &ParticleSystem::play);
+    r.op("Stop", &ParticleSystem::stop);
+}
+
+// ---- Camera ---------------------------------------------------------------------------------
+
+Camera* Camera::main() {
+    Runtime* r = Runtime::current();
+    if (!r) return nullptr;
+    std::vector<Camera*> cams;
+    r->findObjectsOfType<Camera>(cams);
+    Camera* best = nullptr;
+    for (auto* c : cams)
+        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+float Camera::aspect() const {
+    Runtime& r = gameObject().runtime();
+    return r.screenHeight() > 0
+               ? static_cast<float>(r.screenWidth()) / static_cast<float>(r.screenHeight())
+               : 1.0f;
+}
+
+Mat4 Camera::viewMatrix() const {
+    return Mat4::view(transform().position(), transform().rotation());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    return Mat4::perspective(fieldOfView, aspect(), nearClip, farClip);
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    Runtime& r = gameObject().runtime();
+    Vec3 local = transform().rotation().inverse() * (world - transform().position());
+    float c[4];
+    (projectionMatrix() * viewMatrix()).transform4(world, c);
+    float w = std::fabs(c[3]) < 1e-6f ? 1e-6f : c[3];
+    float x = (c[0] / w * 0.5f + 0.5f) * static_cast<float>(r.screenWidth());
+    float y = (c[1] / w * 0.5f + 0.5f) * static_cast<float>(r.screenHeight());
+    return {x, y, local.z};
+}
+
+}  // namespace eng

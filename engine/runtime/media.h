@@ -1,0 +1,174 @@
+#pragma once
+// Models of the animator, sound sources, particle systems, line renderers and cameras. The
+// desktop player draws and plays them; headless they keep their state so tests can read it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/object.h"
+
+namespace eng {
+
+// ---- Animator -------------------------------------------------------------------------------
+
+/// Parameter id from its name (stable across runs).
+int animatorHash(std::string_view name);
+
+/// Animation state model: parameters by name or id, and a current state. A transition table
+/// (set by content) moves the state when a trigger fires or a bool changes.
+class Animator : public Behaviour<Animator> {
+  public:
+    std::string defaultState = "Idle";
+    struct Transition {
+        int parameter;  ///< id of a trigger or bool parameter
+        bool whenTrue = true;
+        std::string toState;
+    };
+    std::vector<Transition> transitions;
+    float speed = 1;
+
+    void setFloat(std::string_view name, float v) { setFloat(animatorHash(name), v); }
+    void setFloat(int id, float v);
+    float getFloat(std::string_view name) const { return getFloat(animatorHash(name)); }
+    float getFloat(int id) const;
+    void setBool(std::string_view name, bool v) { setBool(animatorHash(name), v); }
+    void setBool(int id, bool v);
+    bool getBool(std::string_view name) const { return getBool(animatorHash(name)); }
+    bool getBool(int id) const;
+    void setTrigger(std::string_view name) { setTrigger(animatorHash(name)); }
+    void setTrigger(int id);
+    void resetTrigger(std::string_view name);
+    bool triggerSet(std::string_view name) const;
+    /// Plays a state by name at once.
+    void play(std::string_view state);
+    const std::string& currentState() const { return state_.empty() ? defaultState : state_; }
+    /// Seconds since the current state began (drives drawn poses).
+    float stateTime() const { return stateTime_; }
+    void addTransition(std::string_view parameter, std::string toState, bool whenTrue = true) {
+        transitions.push_back({animatorHash(parameter), whenTrue, std::move(toState)});
+    }
+    void playByName(const std::string& state) { play(state); }
+    void setTriggerByName(const std::string& name) { setTrigger(name); }
+    void update() override;
+    static void reflect(Reflect<Animator>& r);
+
+  private:
+    struct Param {
+        int id;
+        float f;
+        bool b;
+        bool trigger;
+    };
+    Param* param(int id, bool create);
+    const Param* param(int id) const;
+    void onParamChanged(int id, bool value);
+    std::vector<Param> params_;
+    std::string state_;
+    float stateTime_ = 0;
+};
+
+// ---- Sound ----------------------------------------------------------------------------------
+
+/// Where sources play. The desktop player supplies a mixer; headless, NullAudioOutput keeps
+/// time so `isPlaying` ends when a clip would have.
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+    virtual int play(std::string_view clip, float volume, bool loop) = 0;  ///< voice or -1
+    virtual void stop(int voice) = 0;
+    virtual void setVolume(int voice, float volume) = 0;
+    virtual bool playing(int voice) const = 0;
+    /// Seconds a clip lasts (0 when unknown).
+    virtual float clipLength(std::string_view clip) const = 0;
+};
+
+AudioOutput& audioOutput();
+void setAudioOutput(AudioOutput* out);  ///< null restores the silent headless output
+
+/// A named sound (the player synthesizes the sound for each name).
+struct AudioClip {
+    std::string name;
+    bool empty() const { return name.empty(); }
+};
+
+class AudioSource : public Behaviour<AudioSource> {
+  public:
+    AudioClip clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    bool mute = false;
+    float volume() const { return volume_; }
+    void setVolume(float v);
+    void play();
+    void stop();
+    void pause() { stop(); }
+    void playOneShot(const AudioClip& c, float volumeScale = 1);
+    bool isPlaying() const;
+    void awake() override;
+    void onDisable() override { stop(); }
+    static void reflect(Reflect<AudioSource>& r);
+    /// Clip names played on this source, oldest first (for tests and the inspector).
+    std::vector<std::string> history;
+
+  private:
+    float volume_ = 1;
+    int voice_ = -1;
+};
+
+// ---- Particles and lines --------------------------------------------------------------------
+
+class ParticleSystem : public Behaviour<ParticleSystem> {
+  public:
+    float duration = 1;  ///< game seconds one play lasts
+    bool loop = false;
+    bool playOnAwake = false;
+    int burstCount = 30;
+    Color startColor = Color::white();
+    float startSpeed = 3, startSize = 0.1f, gravity = 1;
+    void play();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    float elapsed() const { return elapsed_; }
+    void awake() override {
+        if (playOnAwake) play();
+    }
+    void update() override;
+    static void reflect(Reflect<ParticleSystem>& r);
+    int playCount = 0;
+
+  private:
+    bool playing_ = false;
+    float elapsed_ = 0;
+};
+
+class LineRenderer : public Behaviour<LineRenderer> {
+  public:
+    std::vector<Vec3> points;  ///< world space
+    float width = 0.15f;
+    Color color{0.2f, 0.8f, 1.0f, 1};
+    void setPositions(const Vec3* p, std::size_t n) { points.assign(p, p + n); }
+    std::size_t positionCount() const { return points.size(); }
+};
+
+// ---- Cameras --------------------------------------------------------------------------------
+
+/// Perspective camera. The one drawing is the first enabled camera on an active object.
+class Camera : public Behaviour<Camera> {
+  public:
+    float fieldOfView = 60;  ///< vertical, degrees
+    float nearClip = 0.1f, farClip = 500;
+    Color background{0.55f, 0.75f, 0.95f, 1};
+    int depth = 0;  ///< higher draws last (wins as "main")
+
+    /// The camera that draws: highest depth among enabled cameras on active objects.
+    static Camera* main();
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    /// Pixels with origin bottom-left; z is the depth in metres along the view (negative
+    /// behind the camera).
+    Vec3 worldToScreenPoint(Vec3 world) const;
+    float aspect() const;
+};
+
+}  // namespace eng

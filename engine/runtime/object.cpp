@@ -1,0 +1,338 @@
+#include "engine/runtime/object.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/base/log.h"
+#include "engine/runtime/runtime.h"
+
+namespace eng {
+
+// ---- Object table ---------------------------------------------------------------------------
+
+std::vector<ObjectTable::Slot>& ObjectTable::slots() {
+    static std::vector<Slot> s(1);  // slot 0 is the empty reference
+    return s;
+}
+std::vector<std::uint32_t>& ObjectTable::freeList() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+std::uint32_t ObjectTable::add(Object* object, std::uint32_t& generation) {
+    auto& s = slots();
+    auto& f = freeList();
+    std::uint32_t index;
+    if (!f.empty()) {
+        index = f.back();
+        f.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(s.size());
+        s.push_back({});
+    }
+    s[index].object = object;
+    generation = s[index].generation;
+    return index;
+}
+void ObjectTable::remove(std::uint32_t index) {
+    auto& s = slots();
+    if (index == 0 || index >= s.size()) return;
+    s[index].object = nullptr;
+    ++s[index].generation;  // every outstanding reference now mismatches
+    freeList().push_back(index);
+}
+std::size_t ObjectTable::liveCount() {
+    return slots().size() - 1 - freeList().size();
+}
+
+// ---- Values ---------------------------------------------------------------------------------
+
+bool Value::convertTo(ArgKind kind, Value& out) const {
+    if (this->kind() == kind) {
+        out = *this;
+        return true;
+    }
+    switch (kind) {
+        case ArgKind::None:
+            out = Value();
+            return true;
+        case ArgKind::Float:
+            if (auto* i = std::get_if<int>(&v)) {
+                out = Value(static_cast<float>(*i));
+                return true;
+            }
+            return false;
+        case ArgKind::Int:
+            if (auto* f = std::get_if<float>(&v);
+                f && *f == static_cast<float>(static_cast<int>(*f))) {
+                out = Value(static_cast<int>(*f));
+                return true;
+            }
+            return false;
+        case ArgKind::Bool:
+            if (auto* i = std::get_if<int>(&v); i && (*i == 0 || *i == 1)) {
+                out = Value(*i == 1);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+std::string Value::toString() const {
+    switch (kind()) {
+        case ArgKind::None:
+            return "";
+        case ArgKind::Int:
+            return std::to_string(std::get<int>(v));
+        case ArgKind::Float:
+            return fieldToString(std::get<float>(v));
+        case ArgKind::Bool:
+            return std::get<bool>(v) ? "true" : "false";
+        case ArgKind::Text:
+            return std::get<std::string>(v);
+        case ArgKind::Object: {
+            auto* o = std::get<Ref<GameObject>>(v).get();
+            return o ? o->path() : "<none>";
+        }
+    }
+    return "";
+}
+
+std::string fieldToString(int v) {
+    return std::to_string(v);
+}
+std::string fieldToString(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+std::string fieldToString(bool v) {
+    return v ? "true" : "false";
+}
+std::string fieldToString(const std::string& v) {
+    return "\"" + v + "\"";
+}
+std::string fieldToString(Vec3 v) {
+    return "(" + fieldToString(v.x) + ", " + fieldToString(v.y) + ", " + fieldToString(v.z) + ")";
+}
+
+// ---- Transform ------------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
+std::size_t Transform::childCount() const {
+    return owner_->children_.size();
+}
+Transform& Transform::child(std::size_t i) const {
+    return owner_->children_.at(i)->transform_;
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const GameObject* at = owner_;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto* c : at->children_)
+            if (c->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return at == owner_ ? nullptr : const_cast<Transform*>(&at->transform_);
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->transformPoint(localPosition_) : localPosition_;
+}
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? (p->rotation() * localRotation_).normalized() : localRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? eng::scale(p->lossyScale(), localScale_) : localScale_;
+}
+Vec3 Transform::transformPoint(Vec3 local) const {
+    return position() + rotation() * eng::scale(lossyScale(), local);
+}
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Vec3 s = lossyScale();
+    Vec3 l = rotation().inverse() * (world - position());
+    auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? 0.0f : a / b; };
+    return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
+}
+void Transform::setPosition(Vec3 p) {
+    const Transform* par = parent();
+    setLocalPosition(par ? par->inverseTransformPoint(p) : p);
+}
+void Transform::setRotation(Quat q) {
+    const Transform* par = parent();
+    setLocalRotation(par ? par->rotation().inverse() * q : q);
+}
+Mat4 Transform::localToWorldMatrix() const {
+    return Mat4::trs(position(), rotation(), lossyScale());
+}
+
+void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
+    Vec3 dir = worldTarget - position();
+    if (dir.sqrLength() < 1e-12f) return;
+    setRotation(Quat::lookRotation(dir, up));
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const GameObject* o = owner_; o; o = o->parent_)
+        if (o == other.owner_) return true;
+    return false;
+}
+
+namespace {
+void setSceneRecursive(GameObject& o, Scene* s, void (*setter)(GameObject&, Scene*)) {
+    setter(o, s);
+    for (auto* c : o.children()) setSceneRecursive(*c, s, setter);
+}
+}  // namespace
+
+void Transform::setParent(Transform* newParent, bool keepWorld) {
+    GameObject& self = *owner_;
+    GameObject* np = newParent ? newParent->owner_ : nullptr;
+    if (np == self.parent_) return;
+    if (np && newParent->isChildOf(*this)) {
+        log::error("setParent: " + self.path() + " cannot become a child of its own descendant");
+        return;
+    }
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+
+    if (self.parent_)
+        std::erase(self.parent_->children_, &self);
+    else
+        self.runtime_->detachRoot(self);
+    self.parent_ = np;
+    if (np) {
+        np->children_.push_back(&self);
+        if (np->scene_ != self.scene_)
+            setSceneRecursive(self, np->scene_, [](GameObject& o, Scene* s) { o.scene_ = s; });
+    } else if (self.scene_) {
+        self.scene_->roots.push_back(&self);
+    }
+    if (keepWorld) {
+        setPosition(wp);
+        setRotation(wr);
+        Vec3 ps = np ? np->transform_.lossyScale() : Vec3::one();
+        auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? a : a / b; };
+        setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
+    }
+    ++version_;
+    bool parentActive = np ? np->activeInHierarchy_ : (self.scene_ && self.scene_->loaded);
+    self.propagateActive(parentActive);
+}
+
+// ---- Component ------------------------------------------------------------------------------
+
+Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+Component::~Component() = default;
+
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_) owner_->runtime_->enableChanged(*this);
+}
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+RoutineHandle Component::startCoroutine(Routine routine) {
+    return owner_->runtime_->startRoutine(*this, std::move(routine));
+}
+void Component::stopCoroutine(RoutineHandle handle) {
+    owner_->runtime_->stopRoutine(handle);
+}
+void Component::stopAllCoroutines() {
+    owner_->runtime_->stopRoutinesOf(*this);
+}
+
+void Component::invoke(std::string_view operation, float seconds) {
+    owner_->runtime_->addDelayedCall(*this, operation, seconds, -1);
+}
+void Component::invokeRepeating(std::string_view operation, float seconds, float interval) {
+    owner_->runtime_->addDelayedCall(*this, operation, seconds, std::max(0.0f, interval));
+}
+void Component::cancelInvoke(std::string_view operation) {
+    owner_->runtime_->cancelDelayedCalls(*this, operation);
+}
+void Component::cancelInvoke() {
+    owner_->runtime_->cancelDelayedCalls(*this, {});
+}
+bool Component::isInvoking(std::string_view operation) const {
+    return owner_->runtime_->hasDelayedCall(*this, operation);
+}
+
+// ---- GameObject -----------------------------------------------------------------------------
+
+GameObject::GameObject(Runtime& runtime, std::string name)
+    : runtime_(&runtime), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->loaded);
+    propagateActive(parentActive);
+}
+
+void GameObject::propagateActive(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    if (now) {
+        // The whole subtree is active before any callback runs, so an awake can find its
+        // neighbours, as a freshly loaded scene expects.
+        markActive();
+        runtime_->activateTree(*this);
+        return;
+    }
+    activeInHierarchy_ = false;
+    // Index loops: a callback may add components or children, or flip the state back.
+    for (std::size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
+        runtime_->stopRoutinesOf(*components_[i]);
+        runtime_->deactivateComponent(*components_[i]);
+    }
+    for (std::size_t i = 0; i < children_.size() && !activeInHierarchy_; ++i)
+        children_[i]->propagateActive(false);
+}
+
+void GameObject::markActive() {
+    activeInHierarchy_ = true;
+    for (auto* c : children_)
+        if (c->activeSelf_ && !c->activeInHierarchy_) c->markActive();
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    runtime_->componentAttached(ref);
+}
+
+}  // namespace eng

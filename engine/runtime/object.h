@@ -1,0 +1,308 @@
+#pragma once
+// Scene objects, their transforms and their components.
+//
+// Lifecycle of a component (the runtime calls these; override the ones you need, publicly):
+//   awake      once, when its object is first active in the hierarchy (objects that start
+//              inactive get it at their first activation)
+//   onEnable   each time it becomes enabled and active in the hierarchy
+//   start      once, before its first update or fixedUpdate (and before the frame it was
+//              created in ends)
+//   update / fixedUpdate / lateUpdate   per frame, per physics step, late per frame
+//   onDisable  each time it stops being enabled and active in the hierarchy
+//   onDestroy  once, when destroyed, if awake was called
+// An object destroyed during its own awake receives nothing more but onDestroy.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/math.h"
+#include "engine/runtime/handle.h"
+#include "engine/runtime/reflect.h"
+#include "engine/runtime/routine.h"
+
+namespace eng {
+
+class Component;
+class GameObject;
+class Runtime;
+class Collider;
+struct Scene;
+
+/// Position, rotation and scale of a scene object, relative to its parent.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform* parent() const;
+    std::size_t childCount() const;
+    Transform& child(std::size_t i) const;
+    /// Child by name, or by a "a/b/c" path of names below this one; null when absent.
+    Transform* find(std::string_view path) const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p, ++version_; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++version_; }
+    void setLocalScale(Vec3 s) { localScale_ = s, ++version_; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+    void setPositionAndRotation(Vec3 p, Quat q) {
+        setPosition(p);
+        setRotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+    Mat4 localToWorldMatrix() const;
+
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    /// Rotates by Euler degrees in local space.
+    void rotate(Vec3 eulerDeg) { setLocalRotation(localRotation_ * Quat::euler(eulerDeg)); }
+    void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
+
+    /// Re-parents; keeps the world pose when `keepWorld`, else keeps the local values.
+    /// A null parent makes the object a root of its scene.
+    void setParent(Transform* parent, bool keepWorld = true);
+    bool isChildOf(const Transform& other) const;
+
+    /// Counts every change of this transform's local values (for systems that mirror poses).
+    std::uint32_t version() const { return version_; }
+
+  private:
+    friend class GameObject;
+    GameObject* owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    std::uint32_t version_ = 0;
+};
+
+/// Bits telling the runtime which per-frame hooks a component type overrides, so idle
+/// components cost nothing per frame.
+enum CallbackBits : std::uint32_t {
+    kCallsUpdate = 1,
+    kCallsFixedUpdate = 2,
+    kCallsLateUpdate = 4,
+};
+
+class Component : public Object {
+  public:
+    Component() = default;
+    Component(const Component& o);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual const TypeInfo& typeInfo() const = 0;
+
+    // Lifecycle hooks.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+
+    // Timed routines owned by this component.
+    RoutineHandle startCoroutine(Routine routine);
+    void stopCoroutine(RoutineHandle handle);
+    void stopAllCoroutines();
+
+    // Delayed calls of this component's own operations, by name, after game seconds.
+    void invoke(std::string_view operation, float seconds);
+    void invokeRepeating(std::string_view operation, float seconds, float interval);
+    void cancelInvoke(std::string_view operation);
+    void cancelInvoke();
+    bool isInvoking(std::string_view operation) const;
+
+    template <class T>
+    T* getComponent() const;
+
+    /// Copies this component onto another object; null when the type cannot be copied.
+    virtual Component* cloneOnto(GameObject& target) const = 0;
+
+  private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* owner_ = nullptr;
+    std::uint32_t callbacks_ = 0;
+    int listSlot_[3] = {-1, -1, -1};
+    int routines_ = 0;  ///< live routines started by this component
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  ///< onEnable called and onDisable not yet
+    bool startQueued_ = false;
+    bool destroying_ = false;
+    bool destroyNotified_ = false;
+};
+
+/// Base for concrete components: supplies the type's registry entry and copying. `Base` is
+/// Component or an abstract component class between them.
+template <class T, class Base = Component>
+class Behaviour : public Base {
+  public:
+    const TypeInfo& typeInfo() const override { return TypeInfo::of<T>(); }
+    Component* cloneOnto(GameObject& target) const override;
+};
+
+/// Which per-frame hooks T overrides (a hook that T or any base between T and Component
+/// declares counts).
+template <class T>
+constexpr std::uint32_t callbackBitsOf() {
+    std::uint32_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+        bits |= kCallsUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)
+        bits |= kCallsFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
+        bits |= kCallsLateUpdate;
+    return bits;
+}
+
+class GameObject final : public Object {
+  public:
+    GameObject(Runtime& runtime, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    /// Rendering and physics layer, a small integer the content chooses.
+    int layer = 0;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    GameObject* parent() const { return parent_; }
+    std::span<GameObject* const> children() const { return children_; }
+    Scene* scene() const { return scene_; }
+    Runtime& runtime() const { return *runtime_; }
+    /// Path from the scene root, "Canvas/Popup/OK".
+    std::string path() const;
+    bool destroyed() const { return destroying_; }
+
+    template <class T, class... A>
+    T& addComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        c->callbacks_ = callbackBitsOf<T>();
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    /// On this object or its descendants (depth first); inactive ones only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        getComponents<T>(out);
+        for (auto* ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    /// On this object or its ancestors.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* t = o->getComponent<T>()) return t;
+        return nullptr;
+    }
+    std::span<const std::unique_ptr<Component>> components() const { return components_; }
+
+  private:
+    friend class Transform;
+    friend class Runtime;
+    friend class Component;
+    void attach(std::unique_ptr<Component> c);
+    void propagateActive(bool parentActive);
+    void markActive();
+    void markActiveIfSelf() {
+        if (activeSelf_ && !activeInHierarchy_) markActive();
+    }
+
+    Runtime* runtime_;
+    Scene* scene_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::size_t objectIndex_ = 0;  ///< place in the runtime's object list
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroying_ = false;
+};
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+template <class T, class Base>
+Component* Behaviour<T, Base>::cloneOnto(GameObject& target) const {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        T& copy = target.addComponent<T>(static_cast<const T&>(*this));
+        return &copy;
+    } else {
+        (void)target;
+        return nullptr;
+    }
+}
+
+}  // namespace eng
