@@ -104,11 +104,12 @@ TEST(Synth, music_loop_wraps_without_a_seam) {
     ASSERT_GT(c.samples.size(), 44100u);
     const auto& s = c.samples;
     // The jump across the seam is no bigger than the steps the music takes anyway.
-    int largestStep = 0;
-    for (std::size_t i = 1; i < s.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    std::vector<int> steps;
+    for (std::size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    const int usualStep = steps[steps.size() * 99 / 100];
     const int seam = std::abs(s.front() - s.back());
-    EXPECT_LE(seam, largestStep);
+    EXPECT_LE(seam, usualStep);
     EXPECT_LT(seam, 1000);
     // And the music does not dip into silence around the seam.
     auto rms = [&](std::size_t from, std::size_t count) {
