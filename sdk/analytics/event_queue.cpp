@@ -30,6 +30,10 @@ std::string columnText(sqlite3_stmt* s, int column) {
 
 std::unique_ptr<EventQueue> EventQueue::open(const std::string& path, bool fullSync,
                                              std::string& error) {
+    if (path.empty()) {
+        error = "analytics queue: no file path given";
+        return nullptr;
+    }
     std::unique_ptr<EventQueue> q(new EventQueue());
     q->path_ = path;
     if (sqlite3_open_v2(path.c_str(), &q->db_,

@@ -311,7 +311,8 @@ bool setSetting(StandInSettings& settings, std::string_view field, std::string_v
 std::string settingsJson(const StandInSettings& settings) {
     StandInSettings copy = settings;
     Json root = Json::object();
-    for (const Field& f : fieldsOf(copy).all()) {
+    const FieldList fields = fieldsOf(copy);
+    for (const Field& f : fields.all()) {
         Json* node = &root;
         std::string_view rest = f.name;
         for (auto dot = rest.find('.'); dot != std::string_view::npos; dot = rest.find('.')) {
@@ -326,7 +327,8 @@ std::string settingsJson(const StandInSettings& settings) {
 std::vector<std::string> settingNames() {
     StandInSettings scratch;
     std::vector<std::string> names;
-    for (const Field& f : fieldsOf(scratch).all()) names.push_back(f.name);
+    const FieldList fields = fieldsOf(scratch);
+    for (const Field& f : fields.all()) names.push_back(f.name);
     return names;
 }
 
