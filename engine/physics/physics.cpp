@@ -119,19 +119,35 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 constexpr std::size_t kReserve = 256;
 
+// The solver sizes its scratch pools to exactly what a step needs, so every new record island
+// size would reallocate them mid-game. Reserving ahead by body count keeps steps allocation-free.
+class Solver : public btSequentialImpulseConstraintSolver {
+  public:
+    void reserveFor(int bodies, int dynamicBodies) {
+        int contacts = dynamicBodies * 8;
+        m_tmpSolverBodyPool.reserve(bodies + 1);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(contacts * 2);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(contacts * 2);
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    Solver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Slot> slots;  // slot 0 is never used: index 0 means "no body"
     std::vector<std::uint32_t> freeSlots;
     std::size_t alive = 0;
+    int dynamicAlive = 0;
+    int dynamicReserved = 0;
 
     std::vector<TriggerPair> previous, current;
     std::vector<TriggerEvent> events;
@@ -196,6 +212,14 @@ struct PhysicsWorld::Impl {
         wakeTouching(s.body.get());
         world.removeRigidBody(s.body.get());
         s.inWorld = false;
+    }
+
+    void countDynamic(int delta) {
+        dynamicAlive += delta;
+        if (dynamicAlive <= dynamicReserved) return;
+        // Grow in halves so a level loading body by body reserves a handful of times.
+        dynamicReserved = std::max(dynamicAlive, dynamicReserved + dynamicReserved / 2);
+        solver.reserveFor(static_cast<int>(slots.size()), dynamicReserved);
     }
 
     void applyGravity(Slot& s) {
@@ -467,6 +491,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& d) {
     s.body->setUserIndex(static_cast<int>(index));
     impl_->rebuild(s);
     ++impl_->alive;
+    if (s.kind == BodyKind::Dynamic) impl_->countDynamic(1);
     return {index, s.generation};
 }
 
@@ -474,6 +499,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
     Slot* s = impl_->get(id);
     if (!s) return;
     impl_->removeFromWorld(*s);
+    if (s->kind == BodyKind::Dynamic) impl_->countDynamic(-1);
     std::uint32_t gen = s->generation + 1;
     // The body goes before the shapes it points at.
     s->body.reset();
@@ -532,6 +558,7 @@ void PhysicsWorld::setKinematic(BodyId id, bool kinematic) {
     }
     s->kind = want;
     impl_->rebuild(*s);
+    impl_->countDynamic(kinematic ? -1 : 1);
 }
 
 void PhysicsWorld::setUseGravity(BodyId id, bool use) {
@@ -681,7 +708,14 @@ void PhysicsWorld::step(float dt) {
     if (!(dt > 0) || !finite(dt)) return;
 
     for (Slot& s : w.slots) {
-        s.wasAwake = s.body && s.inWorld && s.kind == BodyKind::Dynamic && s.body->isActive();
+        s.wasAwake = false;
+        if (!s.body || !s.inWorld || s.kind != BodyKind::Dynamic) continue;
+        s.wasAwake = s.body->isActive();
+        // Bullet's broadphase moves a proxy left alone for two steps to its tree of fixed
+        // things and back when it moves again, allocating tree nodes each way. Touching the
+        // bounds of sleeping bodies keeps every movable body in one tree; static ones settle in
+        // the other for good.
+        if (!s.wasAwake) w.world.updateSingleAabb(s.body.get());
     }
     w.clearTriggerContacts();
     // maxSubSteps 0: one internal step of exactly dt, no accumulator, no interpolation.

@@ -49,7 +49,9 @@ namespace {
 TEST(Allocation, steady_state_step_allocates_nothing) {
     ASSERT_TRUE(gHooked);
     PhysicsWorld world;
+    long beforeCreate = gAllocs.load();
     world.createBody(box({0, -0.5f, 0}, {20, 0.5f, 20}));
+    ASSERT_GT(gAllocs.load(), beforeCreate) << "the counter must see Bullet's allocations";
     BodyDesc t = box({0, 1, 0}, {3, 1, 3});
     t.isTrigger = true;
     world.createBody(t);
