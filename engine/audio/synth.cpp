@@ -475,6 +475,8 @@ constexpr Recipe kRecipes[] = {
     {"punch", punch, 0.85f, false},      {"cheer", cheer, 0.6f, false},
 };
 
+static_assert(std::size(kRecipes) == kClipCount);
+
 constexpr auto kNames = [] {
     std::array<std::string_view, std::size(kRecipes)> names{};
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = kRecipes[i].name;

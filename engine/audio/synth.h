@@ -25,5 +25,6 @@ PcmClip synthesize(std::string_view name);
 
 /// Every name synthesize() knows, in a fixed order.
 std::span<const std::string_view> clipNames();
+inline constexpr std::size_t kClipCount = 14;  ///< clipNames().size()
 
 }  // namespace eng
