@@ -122,6 +122,8 @@ class PhysicsWorld {
     /// result) and fills triggerEvents(). Allocates nothing once the body set is settled.
     void step(float dt);
     /// Events of the last step, sorted by (trigger, other); valid until the next step.
+    /// Overlaps are those of the step's collision pass: kinematic bodies at the pose set before
+    /// the step, dynamic bodies where the previous step left them (one step behind).
     std::span<const TriggerEvent> triggerEvents() const;
 
     /// Closest hit along dir (need not be unit length) within maxDistance metres. Trigger

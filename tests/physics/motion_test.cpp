@@ -178,6 +178,20 @@ TEST(Switches, kinematic_gravity_and_mass_change_how_a_body_moves) {
     EXPECT_NEAR(world.velocity(ball).x, 0.5f, 1e-5f);
 }
 
+TEST(Kinematic, moved_pose_becomes_its_velocity_and_pushes_a_ball) {
+    PhysicsWorld world;
+    world.setGravity({0, 0, 0});
+    BodyId pusher = world.createBody(box({0, 0, 0}, {0.5f, 0.5f, 0.5f}, BodyKind::Kinematic));
+    BodyId ball = world.createBody(sphere({1.05f, 0, 0}, 0.5f));
+    for (int i = 1; i <= 10; ++i) {
+        world.setPose(pusher, {0.04f * i, 0, 0}, Quat::identity());
+        world.step(kDt);
+    }
+    EXPECT_NEAR(world.velocity(pusher).x, 2.0f, 1e-3f);
+    EXPECT_NEAR(position(world, pusher).x, 0.4f, 1e-5f);
+    EXPECT_GT(position(world, ball).x, 1.4f);  // pushed ahead, not run through
+}
+
 TEST(Gravity, new_gravity_reaches_sleeping_bodies) {
     PhysicsWorld world;
     world.createBody(box({0, -0.5f, 0}, {10, 0.5f, 10}));
