@@ -8,6 +8,16 @@
 namespace eng {
 
 AnalyticsCollector::AnalyticsCollector() : server_(std::make_unique<httplib::Server>()) {
+    start();
+}
+
+AnalyticsCollector::AnalyticsCollector(const std::string& certFile, const std::string& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())),
+      https_(true) {
+    if (server_->is_valid()) start();
+}
+
+void AnalyticsCollector::start() {
     using nlohmann::ordered_json;
 
     server_->Post("/v1/events", [this](const httplib::Request& req, httplib::Response& res) {
@@ -95,12 +105,14 @@ AnalyticsCollector::~AnalyticsCollector() {
         stopping_ = true;
     }
     changed_.notify_all();
-    server_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
 }
 
 std::string AnalyticsCollector::address() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
+    return (https_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
 void AnalyticsCollector::setConfig(std::map<std::string, std::string> values) {

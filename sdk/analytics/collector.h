@@ -34,13 +34,15 @@ class AnalyticsCollector {
 
     /// Listens on an ephemeral port of 127.0.0.1; check running() before use.
     AnalyticsCollector();
+    /// The same over HTTPS with a PEM certificate and key.
+    AnalyticsCollector(const std::string& certFile, const std::string& keyFile);
     ~AnalyticsCollector();
     AnalyticsCollector(const AnalyticsCollector&) = delete;
     AnalyticsCollector& operator=(const AnalyticsCollector&) = delete;
 
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
-    /// "http://127.0.0.1:PORT", ready for the service's settings.
+    /// "http://127.0.0.1:PORT" (or https), ready for the service's settings.
     std::string address() const;
 
     /// The object GET /v1/config returns.
@@ -69,7 +71,10 @@ class AnalyticsCollector {
     bool waitForEventRequests(std::size_t n, std::chrono::milliseconds timeout) const;
 
   private:
+    void start();
+
     std::unique_ptr<httplib::Server> server_;
+    bool https_ = false;
     std::thread thread_;
     int port_ = 0;
 
