@@ -89,7 +89,7 @@ void Animator::reflect(Reflect<Animator>& r) {
 
 namespace {
 /// Headless output: one-shots end at once, loops play until stopped.
-class NullAudioOutput final : public AudioOutput {
+class SilentSoundOutput final : public SoundOutput {
   public:
     int play(std::string_view, float, bool loop) override {
         for (std::size_t i = 0; i < loops_.size(); ++i)
@@ -114,38 +114,38 @@ class NullAudioOutput final : public AudioOutput {
   private:
     std::vector<bool> loops_;
 };
-NullAudioOutput g_null;
-AudioOutput* g_out = &g_null;
+SilentSoundOutput g_null;
+SoundOutput* g_out = &g_null;
 }  // namespace
 
-AudioOutput& audioOutput() {
+SoundOutput& soundOutput() {
     return *g_out;
 }
-void setAudioOutput(AudioOutput* out) {
+void setSoundOutput(SoundOutput* out) {
     g_out = out ? out : &g_null;
 }
 
 void AudioSource::setVolume(float v) {
     volume_ = clamp01(v);
-    if (voice_ >= 0) audioOutput().setVolume(voice_, mute ? 0 : volume_);
+    if (voice_ >= 0) soundOutput().setVolume(voice_, mute ? 0 : volume_);
 }
 void AudioSource::play() {
     stop();
     if (clip.empty()) return;
     history.push_back(clip.name);
-    voice_ = audioOutput().play(clip.name, mute ? 0 : volume_, loop);
+    voice_ = soundOutput().play(clip.name, mute ? 0 : volume_, loop);
 }
 void AudioSource::stop() {
-    if (voice_ >= 0) audioOutput().stop(voice_);
+    if (voice_ >= 0) soundOutput().stop(voice_);
     voice_ = -1;
 }
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
     if (c.empty()) return;
     history.push_back(c.name);
-    audioOutput().play(c.name, mute ? 0 : clamp01(volume_ * volumeScale), false);
+    soundOutput().play(c.name, mute ? 0 : clamp01(volume_ * volumeScale), false);
 }
 bool AudioSource::isPlaying() const {
-    return voice_ >= 0 && audioOutput().playing(voice_);
+    return voice_ >= 0 && soundOutput().playing(voice_);
 }
 void AudioSource::awake() {
     if (playOnAwake) play();

@@ -70,11 +70,11 @@ class Animator : public Behaviour<Animator> {
 
 // ---- Sound ----------------------------------------------------------------------------------
 
-/// Where sources play. The desktop player supplies a mixer; headless, NullAudioOutput keeps
+/// Where sources play. The desktop player supplies a mixer; headless, SilentSoundOutput keeps
 /// time so `isPlaying` ends when a clip would have.
-class AudioOutput {
+class SoundOutput {
   public:
-    virtual ~AudioOutput() = default;
+    virtual ~SoundOutput() = default;
     virtual int play(std::string_view clip, float volume, bool loop) = 0;  ///< voice or -1
     virtual void stop(int voice) = 0;
     virtual void setVolume(int voice, float volume) = 0;
@@ -83,8 +83,8 @@ class AudioOutput {
     virtual float clipLength(std::string_view clip) const = 0;
 };
 
-AudioOutput& audioOutput();
-void setAudioOutput(AudioOutput* out);  ///< null restores the silent headless output
+SoundOutput& soundOutput();
+void setSoundOutput(SoundOutput* out);  ///< null restores the silent headless output
 
 /// A named sound (the player synthesizes the sound for each name).
 struct AudioClip {
