@@ -11,6 +11,7 @@ struct AddressCase {
     const char* origin;
     const char* basePath;
     bool https;
+    friend void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.text; }
 };
 
 class CollectorAddressTest : public ::testing::TestWithParam<AddressCase> {};

@@ -94,6 +94,7 @@ struct FailureCase {
     const char* label;
     int failures;
     AnalyticsCollector::Failure how;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class FailingCollectorTest : public AnalyticsTest,

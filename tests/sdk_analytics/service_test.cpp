@@ -174,6 +174,7 @@ struct BadConfigCase {
     const char* label;
     const char* contents;  // null: the file does not exist
     const char* message;
+    friend void PrintTo(const BadConfigCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class LocalConfigErrorTest : public AnalyticsTest,
