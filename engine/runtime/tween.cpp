@@ -7,6 +7,11 @@
 
 namespace eng {
 
+namespace {
+// Far below a frame, above the rounding of summed frame times and of float durations.
+constexpr double kTimeEpsilon = 1e-5;
+}  // namespace
+
 float applyEase(Ease e, float t) {
     t = clamp01(t);
     switch (e) {
@@ -160,11 +165,15 @@ void TweenSystem::step(double dt) {
             it.dead = true;
             continue;
         }
-        it.elapsed += static_cast<float>(dt);
-        if (it.elapsed < it.delay) continue;
+        it.elapsed += dt;
+        if (it.elapsed + kTimeEpsilon < it.delay) continue;
         if (!it.started) begin(it);
-        float run = it.elapsed - it.delay;
-        float k = it.duration <= 0 ? 1.0f : std::min(1.0f, run / it.duration);
+        // With the epsilon a one-second move at 60 frames per second lands on its 60th frame,
+        // not the 61st.
+        const double run = it.elapsed - it.delay;
+        float k = it.duration <= 0 || run + kTimeEpsilon >= it.duration
+                      ? 1.0f
+                      : static_cast<float>(run / it.duration);
         apply(it, k);
         if (k >= 1.0f) {
             it.dead = true;

@@ -66,7 +66,8 @@ class TweenSystem {
         int axis = 0;
         float height = 0;
         int jumps = 1;
-        float duration = 0, delay = 0, elapsed = 0;
+        float duration = 0, delay = 0;
+        double elapsed = 0;  ///< game seconds, summed like the frame's own clock
         Ease ease = Ease::OutQuad;
         std::function<void()> complete;
         bool dead = false;
