@@ -159,14 +159,19 @@ Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
     return p ? eng::scale(p->lossyScale(), localScale_) : localScale_;
 }
+// Points go through each level's own scale, rotation and position in turn: folding the chain
+// into one lossy scale misplaces children of a non-uniformly scaled, rotated parent.
 Vec3 Transform::transformPoint(Vec3 local) const {
-    return position() + rotation() * eng::scale(lossyScale(), local);
+    Vec3 p = localPosition_ + localRotation_ * eng::scale(localScale_, local);
+    const Transform* par = parent();
+    return par ? par->transformPoint(p) : p;
 }
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    Vec3 s = lossyScale();
-    Vec3 l = rotation().inverse() * (world - position());
+    const Transform* par = parent();
+    Vec3 l = localRotation_.inverse() *
+             ((par ? par->inverseTransformPoint(world) : world) - localPosition_);
     auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? 0.0f : a / b; };
-    return {div(l.x, s.x), div(l.y, s.y), div(l.z, s.z)};
+    return {div(l.x, localScale_.x), div(l.y, localScale_.y), div(l.z, localScale_.z)};
 }
 void Transform::setPosition(Vec3 p) {
     const Transform* par = parent();
@@ -177,7 +182,9 @@ void Transform::setRotation(Quat q) {
     setLocalRotation(par ? par->rotation().inverse() * q : q);
 }
 Mat4 Transform::localToWorldMatrix() const {
-    return Mat4::trs(position(), rotation(), lossyScale());
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    const Transform* par = parent();
+    return par ? par->localToWorldMatrix() * local : local;
 }
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
