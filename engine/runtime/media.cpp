@@ -7,6 +7,23 @@
 
 namespace eng {
 
+LiveList<MeshRenderer>& MeshRenderer::all() {
+    static LiveList<MeshRenderer> l;
+    return l;
+}
+LiveList<CharacterRenderer>& CharacterRenderer::all() {
+    static LiveList<CharacterRenderer> l;
+    return l;
+}
+LiveList<LineRenderer>& LineRenderer::all() {
+    static LiveList<LineRenderer> l;
+    return l;
+}
+LiveList<ParticleSystem>& ParticleSystem::all() {
+    static LiveList<ParticleSystem> l;
+    return l;
+}
+
 // ---- Animator -------------------------------------------------------------------------------
 
 int animatorHash(std::string_view name) {

@@ -2,6 +2,7 @@
 // Models of the animator, sound sources, particle systems, line renderers and cameras. The
 // desktop player draws and plays them; headless they keep their state so tests can read it.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,62 @@
 #include "engine/runtime/object.h"
 
 namespace eng {
+
+/// Components of one type that are live (enabled on active objects), kept as they enable and
+/// disable so that drawing walks them without searching or allocating.
+template <class T>
+class LiveList {
+  public:
+    void add(T* c, int& slot) {
+        if (slot >= 0) return;
+        slot = static_cast<int>(items_.size());
+        items_.push_back(c);
+    }
+    void remove(int& slot) {
+        if (slot < 0) return;
+        auto i = static_cast<std::size_t>(slot);
+        items_[i] = items_.back();
+        items_[i]->liveSlot_ = slot;
+        items_.pop_back();
+        slot = -1;
+    }
+    std::span<T* const> items() const { return items_; }
+
+  private:
+    std::vector<T*> items_;
+};
+
+/// Draws a primitive shape in the object's pose (times `size`) and colour.
+class MeshRenderer : public Behaviour<MeshRenderer> {
+  public:
+    enum class Shape { Box, Sphere, Capsule, Cylinder, Plane };
+    Shape shape = Shape::Box;
+    Color color = Color::white();
+    Vec3 size{1, 1, 1};
+    Vec3 offset{};  ///< local offset of the shape from the object's origin
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<MeshRenderer>& all();
+
+  private:
+    friend class LiveList<MeshRenderer>;
+    int liveSlot_ = -1;
+};
+
+/// Draws a simple articulated figure whose pose follows the object's Animator state.
+class CharacterRenderer : public Behaviour<CharacterRenderer> {
+  public:
+    Color skin{0.96f, 0.78f, 0.62f}, hair{0.30f, 0.18f, 0.10f}, shirt{0.20f, 0.45f, 0.85f},
+        pants{0.22f, 0.24f, 0.32f};
+    float height = 1.8f;
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<CharacterRenderer>& all();
+
+  private:
+    friend class LiveList<CharacterRenderer>;
+    int liveSlot_ = -1;
+};
 
 // ---- Animator -------------------------------------------------------------------------------
 
@@ -134,10 +191,15 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
         if (playOnAwake) play();
     }
     void update() override;
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<ParticleSystem>& all();
     static void reflect(Reflect<ParticleSystem>& r);
     int playCount = 0;
 
   private:
+    friend class LiveList<ParticleSystem>;
+    int liveSlot_ = -1;
     bool playing_ = false;
     float elapsed_ = 0;
 };
@@ -149,6 +211,13 @@ class LineRenderer : public Behaviour<LineRenderer> {
     Color color{0.2f, 0.8f, 1.0f, 1};
     void setPositions(const Vec3* p, std::size_t n) { points.assign(p, p + n); }
     std::size_t positionCount() const { return points.size(); }
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<LineRenderer>& all();
+
+  private:
+    friend class LiveList<LineRenderer>;
+    int liveSlot_ = -1;
 };
 
 // ---- Cameras --------------------------------------------------------------------------------

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/runtime/runtime.h"
 
 namespace eng {
+
+LiveList<Canvas>& Canvas::all() {
+    static LiveList<Canvas> l;
+    return l;
+}
 
 float Canvas::scaleFactor() const {
     return referenceHeight > 0
@@ -129,20 +135,29 @@ UiState::Capture* captureOf(UiState& st, int id) {
 }
 }  // namespace
 
-void collectGraphics(Runtime& rt, std::vector<Graphic*>& out) {
-    std::vector<Canvas*> canvases;
-    rt.findObjectsOfType<Canvas>(canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (auto* c : canvases)
-        if (c->enabled()) collectUnder(c->gameObject(), true, out);
+void collectGraphics(std::vector<Graphic*>& out) {
+    out.clear();
+    // Few canvases: walk them in sort order without sorting a copy. Equal orders keep the
+    // order in which they were enabled.
+    auto canvases = Canvas::all().items();
+    int last = std::numeric_limits<int>::min();
+    for (;;) {
+        int next = std::numeric_limits<int>::max();
+        bool any = false;
+        for (auto* c : canvases)
+            if (c->sortOrder > last && c->sortOrder < next) next = c->sortOrder, any = true;
+        if (!any) break;
+        for (auto* c : canvases)
+            if (c->sortOrder == next) collectUnder(c->gameObject(), true, out);
+        last = next;
+    }
 }
 
 void dispatchPointer(Runtime& rt, const PointerEvent& e) {
     UiState& st = rt.uiState();
     if (e.kind == PointerEvent::Down) {
         std::vector<Graphic*> graphics;
-        collectGraphics(rt, graphics);
+        collectGraphics(graphics);
         Graphic* hit = nullptr;
         for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
             if ((*it)->raycastTarget && (*it)->screenRect().contains(e.position)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/runtime/event.h"
+#include "engine/runtime/media.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/runtime.h"
 
@@ -17,6 +18,13 @@ class Canvas : public Behaviour<Canvas> {
     int sortOrder = 0;
     float referenceHeight = 720;
     float scaleFactor() const;
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<Canvas>& all();
+
+  private:
+    friend class LiveList<Canvas>;
+    int liveSlot_ = -1;
 };
 
 /// Anchored rectangle (a canvas child's placement), as UI layouts in common engines work:
@@ -147,8 +155,9 @@ void dispatchPointer(Runtime& rt, const PointerEvent& e);
 /// A full click on a button (pointer down, up, click), as a scenario sends it; false (and
 /// nothing sent) when the button is inactive or not interactable.
 bool click(Button& b);
-/// Every active graphic, in drawing order (canvases by sort order, then depth first).
-void collectGraphics(Runtime& rt, std::vector<Graphic*>& out);
+/// Every active graphic, in drawing order (canvases by sort order, then depth first). `out` is
+/// cleared first; reuse it across frames and this allocates nothing once it has grown.
+void collectGraphics(std::vector<Graphic*>& out);
 
 }  // namespace ui
 
