@@ -3,6 +3,7 @@
 // to Dear ImGui's background draw list, so ImGui windows (an inspector) stay on top of them.
 #include <string_view>
 
+#include "engine/base/fill_method.h"
 #include "engine/base/math.h"
 
 struct ImDrawList;
@@ -13,8 +14,6 @@ namespace eng {
 /// Alignment within a rectangle; Left/Top are the start, Right/Bottom the end of either axis.
 enum class Align { Left, Center, Right, Top, Middle, Bottom };
 
-/// How image() shows a partial fillAmount.
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class UiPainter {
   public:

@@ -195,14 +195,15 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
 
 // ---- Camera ---------------------------------------------------------------------------------
 
+LiveList<Camera>& Camera::all() {
+    static LiveList<Camera> l;
+    return l;
+}
+
 Camera* Camera::main() {
-    Runtime* r = Runtime::current();
-    if (!r) return nullptr;
-    std::vector<Camera*> cams;
-    r->findObjectsOfType<Camera>(cams);
     Camera* best = nullptr;
-    for (auto* c : cams)
-        if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+    for (auto* c : all().items())
+        if (!best || c->depth > best->depth) best = c;
     return best;
 }
 

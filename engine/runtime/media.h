@@ -238,6 +238,13 @@ class Camera : public Behaviour<Camera> {
     /// behind the camera).
     Vec3 worldToScreenPoint(Vec3 world) const;
     float aspect() const;
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<Camera>& all();
+
+  private:
+    friend class LiveList<Camera>;
+    int liveSlot_ = -1;
 };
 
 }  // namespace eng

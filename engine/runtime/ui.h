@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/fill_method.h"
 #include "engine/runtime/event.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/object.h"
@@ -51,7 +52,6 @@ class Graphic : public Component {
     Rect screenRect() const;
 };
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 class Image : public Behaviour<Image, Graphic> {
   public:

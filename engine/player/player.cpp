@@ -1,0 +1,438 @@
+#include "engine/player/player.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/bank.h"
+#include "engine/audio/mixer.h"
+#include "engine/base/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/runtime/media.h"
+#include "engine/runtime/ui.h"
+
+namespace eng {
+
+namespace {
+
+// Plays the runtime's named clips on the SDL mixer; silent when there is no audio device.
+class MixerSoundOutput final : public SoundOutput {
+  public:
+    bool open() {
+        if (!device_.open()) return false;
+        bank_.load(device_);
+        return true;
+    }
+    void close() { device_.close(); }
+    int play(std::string_view clip, float volume, bool loop) override {
+        int id = bank_.id(clip);
+        return id < 0 ? -1 : device_.play(id, volume, loop);
+    }
+    void stop(int voice) override { device_.stop(voice); }
+    void setVolume(int voice, float volume) override { device_.setVolume(voice, volume); }
+    bool playing(int voice) const override { return device_.playing(voice); }
+    float clipLength(std::string_view clip) const override { return bank_.seconds(clip); }
+
+  private:
+    AudioDevice device_;
+    SoundBank bank_;
+};
+
+// The last lines of the log, for the inspector.
+class RecentLog final : public LogSink {
+  public:
+    void write(const LogLine& line) override {
+        lines.push_back(log::format(line));
+        if (lines.size() > 200) lines.pop_front();
+    }
+    std::deque<std::string> lines;
+};
+
+KeyCode toKeyCode(Key k) {
+    switch (k) {
+        case Key::W:
+            return KeyCode::W;
+        case Key::A:
+            return KeyCode::A;
+        case Key::S:
+            return KeyCode::S;
+        case Key::D:
+            return KeyCode::D;
+        case Key::E:
+            return KeyCode::E;
+        case Key::Q:
+            return KeyCode::Q;
+        case Key::Up:
+            return KeyCode::Up;
+        case Key::Down:
+            return KeyCode::Down;
+        case Key::Left:
+            return KeyCode::Left;
+        case Key::Right:
+            return KeyCode::Right;
+        case Key::Escape:
+            return KeyCode::Escape;
+        case Key::Space:
+            return KeyCode::Space;
+        case Key::Enter:
+            return KeyCode::Enter;
+        case Key::Tab:
+            return KeyCode::Tab;
+        default:
+            return KeyCode::None;
+    }
+}
+
+Primitive toPrimitive(MeshRenderer::Shape s) {
+    switch (s) {
+        case MeshRenderer::Shape::Box:
+            return Primitive::Box;
+        case MeshRenderer::Shape::Sphere:
+            return Primitive::Sphere;
+        case MeshRenderer::Shape::Capsule:
+            return Primitive::Capsule;
+        case MeshRenderer::Shape::Cylinder:
+            return Primitive::Cylinder;
+        case MeshRenderer::Shape::Plane:
+            return Primitive::Plane;
+    }
+    return Primitive::Box;
+}
+
+CharacterPose poseFor(const std::string& state) {
+    auto has = [&](const char* w) { return state.find(w) != std::string::npos; };
+    if (has("Walk") || has("Run")) return CharacterPose::Walking;
+    if (has("Talk")) return CharacterPose::Talking;
+    if (has("Sit")) return CharacterPose::Sitting;
+    if (has("Throw") || has("Holding") || has("Shoot")) return CharacterPose::Throwing;
+    if (has("Victory") || has("Win") || has("Dance")) return CharacterPose::Victory;
+    return CharacterPose::Idle;
+}
+
+Color tinted(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Align toAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return Align::Left;
+        case TextAlign::Center:
+            return Align::Center;
+        case TextAlign::Right:
+            return Align::Right;
+    }
+    return Align::Center;
+}
+
+// Scatter of one particle burst, the same every frame for a given index.
+float hash01(int i, int salt) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(i) * 2654435761u ^ static_cast<std::uint32_t>(salt) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+}  // namespace
+
+struct Player::Impl {
+    Runtime& rt;
+    Window window;
+    Renderer renderer;
+    MixerSoundOutput sound;
+    bool soundOn = false;
+    std::shared_ptr<RecentLog> recent = std::make_shared<RecentLog>();
+    std::vector<InputEvent> events;
+    std::vector<Graphic*> graphics;
+    std::vector<Particle> particles;
+    bool inspector = false;
+    bool stats = false;
+    bool mouseHeld = false;
+    Ref<GameObject> selected;
+
+    explicit Impl(Runtime& r) : rt(r) {
+        events.reserve(64);
+        graphics.reserve(256);
+        particles.reserve(1024);
+    }
+
+    void handleInput(const std::vector<Overlay*>& overlays) {
+        bool modal =
+            std::any_of(overlays.begin(), overlays.end(), [](Overlay* o) { return o->modal(); });
+        for (const InputEvent& e : events) {
+            switch (e.type) {
+                case InputEvent::KeyDown:
+                    if (e.repeat) break;
+                    if (e.key == Key::F1)
+                        inspector = !inspector;
+                    else if (e.key == Key::F2)
+                        stats = !stats;
+                    else if (e.key == Key::F11)
+                        window.toggleFullscreen();
+                    else if (!renderer.imguiWantsKeyboard())
+                        rt.input().setKey(toKeyCode(e.key), true);
+                    break;
+                case InputEvent::KeyUp:
+                    rt.input().setKey(toKeyCode(e.key), false);
+                    break;
+                case InputEvent::MouseDown: {
+                    if (e.button != 0 || renderer.imguiWantsMouse()) break;
+                    bool taken = false;
+                    for (auto it = overlays.rbegin(); it != overlays.rend() && !taken; ++it)
+                        taken = (*it)->press(e.x, e.y);
+                    if (taken || modal) break;
+                    mouseHeld = true;
+                    rt.queuePointer({PointerEvent::Down, {e.x, e.y}, 0});
+                    break;
+                }
+                case InputEvent::MouseUp:
+                    if (e.button != 0 || !mouseHeld) break;
+                    mouseHeld = false;
+                    rt.queuePointer({PointerEvent::Up, {e.x, e.y}, 0});
+                    break;
+                case InputEvent::MouseMove:
+                    rt.input().setMousePosition({e.x, e.y});
+                    if (mouseHeld) {
+                        rt.queuePointer({PointerEvent::Move, {e.x, e.y}, 0});
+                        rt.input().addMouseDelta({e.dx * 0.1f, e.dy * 0.1f});
+                    }
+                    break;
+                case InputEvent::FingerDown:
+                    if (modal) break;
+                    rt.input().touchBegin(static_cast<int>(e.finger), {e.x, e.y});
+                    rt.queuePointer(
+                        {PointerEvent::Down, {e.x, e.y}, 100 + static_cast<int>(e.finger)});
+                    break;
+                case InputEvent::FingerMove:
+                    rt.input().touchMove(static_cast<int>(e.finger), {e.x, e.y});
+                    rt.queuePointer(
+                        {PointerEvent::Move, {e.x, e.y}, 100 + static_cast<int>(e.finger)});
+                    break;
+                case InputEvent::FingerUp:
+                    rt.input().touchEnd(static_cast<int>(e.finger), {e.x, e.y});
+                    rt.queuePointer(
+                        {PointerEvent::Up, {e.x, e.y}, 100 + static_cast<int>(e.finger)});
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void drawWorld() {
+        Camera* cam = Camera::main();
+        Color clear = cam ? cam->background : Color{0.1f, 0.1f, 0.12f};
+        renderer.beginFrame(window.width(), window.height(), clear);
+        if (!cam) return;
+        renderer.setCamera(cam->viewMatrix(), cam->projectionMatrix());
+        for (MeshRenderer* m : MeshRenderer::all().items()) {
+            Mat4 model = m->transform().localToWorldMatrix() * Mat4::trs(m->offset, {}, m->size);
+            renderer.drawMesh(toPrimitive(m->shape), model, m->color);
+        }
+        for (CharacterRenderer* c : CharacterRenderer::all().items()) {
+            Animator* anim = c->getComponent<Animator>();
+            CharacterLook look;
+            look.skin = c->skin, look.hair = c->hair, look.shirt = c->shirt, look.pants = c->pants;
+            look.height = c->height;
+            Transform& t = c->transform();
+            float seconds = anim ? anim->stateTime() : static_cast<float>(rt.time().time);
+            renderer.drawCharacter(Mat4::trs(t.position(), t.rotation(), Vec3::one()),
+                                   anim ? poseFor(anim->currentState()) : CharacterPose::Idle,
+                                   seconds, look);
+        }
+        for (LineRenderer* l : LineRenderer::all().items())
+            if (l->points.size() >= 2) renderer.drawLine(l->points, l->width, l->color);
+        particles.clear();
+        for (ParticleSystem* p : ParticleSystem::all().items()) {
+            if (!p->isPlaying()) continue;
+            Vec3 origin = p->transform().position();
+            float t = p->elapsed();
+            int n = std::min(p->burstCount, 200);
+            for (int i = 0; i < n && particles.size() < particles.capacity(); ++i) {
+                Vec3 dir{hash01(i, 1) * 2 - 1, hash01(i, 2) * 0.8f + 0.4f, hash01(i, 3) * 2 - 1};
+                dir = dir.normalized() * (p->startSpeed * (0.5f + hash01(i, 4)));
+                Vec3 pos = origin + dir * t + Vec3{0, -4.9f * p->gravity * t * t, 0};
+                Color col = p->startColor;
+                col.r = clamp01(col.r * (0.6f + 0.4f * hash01(i, 5)));
+                col.a = clamp01(1 - t / std::max(0.01f, p->duration));
+                particles.push_back({pos, p->startSize, col});
+            }
+        }
+        if (!particles.empty()) renderer.drawParticles(particles);
+        renderer.flush3D();
+    }
+
+    void drawUi() {
+        UiPainter& ui = renderer.ui();
+        ui::collectGraphics(graphics);
+        for (Graphic* g : graphics) {
+            Rect r = g->screenRect();
+            float scale = 1;
+            if (auto* c = g->gameObject().getComponentInParent<Canvas>()) scale = c->scaleFactor();
+            Color col = g->color;
+            if (auto* b = g->getComponent<Button>()) {
+                if (!b->interactable)
+                    col = tinted(Color{0.6f, 0.6f, 0.6f, col.a}, 1);
+                else if (b->pressed())
+                    col = tinted(col, 0.75f);
+            }
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                if (img->sprite == "circle")
+                    ui.circle({r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h) / 2, col);
+                else if (img->sprite == "rounded" && img->fillMethod == FillMethod::None)
+                    ui.rect(r, col, 12 * scale);
+                else
+                    ui.image(r, col, img->fillMethod == FillMethod::None ? 1.0f : img->fillAmount(),
+                             img->fillMethod);
+                if (auto* s = g->getComponent<Slider>()) drawSlider(ui, *s, r, scale);
+                if (auto* j = g->getComponent<Joystick>()) drawJoystick(ui, *j, r, scale);
+            } else if (auto* t = dynamic_cast<Text*>(g)) {
+                ui.text(r, t->text, t->fontSize * scale, col, toAlign(t->align), Align::Middle);
+            } else if (auto* st = dynamic_cast<StyledText*>(g)) {
+                ui.text(r, st->text, st->fontSize * scale, col, toAlign(st->align), Align::Middle,
+                        st->fontStyle == FontStyle::Strikethrough);
+            }
+        }
+    }
+
+    static void drawSlider(UiPainter& ui, Slider& s, Rect r, float scale) {
+        float t = clamp01(s.normalizedValue());
+        Rect fill{r.x, r.y, r.w * t, r.h};
+        ui.rect(fill, Color{0.25f, 0.65f, 0.95f, 1}, r.h / 2);
+        ui.circle({r.x + r.w * t, r.y + r.h / 2}, std::max(r.h * 0.9f, 10 * scale), Color::white());
+    }
+
+    static void drawJoystick(UiPainter& ui, Joystick& j, Rect r, float scale) {
+        Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        Vec2 d = j.direction();
+        ui.circle(c + Vec2{d.x, d.y} * (j.radius * scale), std::min(r.w, r.h) * 0.22f,
+                  Color{1, 1, 1, 0.85f});
+    }
+
+    void drawInspector() {
+        ImGui::SetNextWindowSize({420, 520}, ImGuiCond_FirstUseEver);
+        if (!ImGui::Begin("Inspector (F1)", &inspector)) {
+            ImGui::End();
+            return;
+        }
+        ImGui::Text("scene %d \"%s\"  frame %llu  t=%.2f  scale %.2f", rt.activeSceneIndex(),
+                    rt.activeSceneName().c_str(),
+                    static_cast<unsigned long long>(rt.time().frameCount), rt.time().time,
+                    static_cast<double>(rt.time().timeScale));
+        if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::BeginChild("tree", {0, 200}, true);
+            rt.forEachRoot([&](GameObject& o) { drawNode(o); });
+            ImGui::EndChild();
+        }
+        if (GameObject* o = selected.get();
+            o && ImGui::CollapsingHeader("Components", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::Text("%s  (%s)", o->path().c_str(),
+                        o->activeInHierarchy() ? "active" : "inactive");
+            Vec3 p = o->transform().position();
+            ImGui::Text("position %.2f %.2f %.2f", static_cast<double>(p.x),
+                        static_cast<double>(p.y), static_cast<double>(p.z));
+            for (auto& c : o->components()) {
+                const TypeInfo& ti = c->typeInfo();
+                ImGui::BulletText("%s%s", ti.name.c_str(), c->enabled() ? "" : " (disabled)");
+                for (const Field& f : ti.fields)
+                    ImGui::Text("    %s = %s", f.name.c_str(), f.show(*c).c_str());
+            }
+        }
+        if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
+            ImGui::BeginChild("log", {0, 160}, true);
+            for (auto& l : recent->lines) ImGui::TextUnformatted(l.c_str());
+            ImGui::SetScrollHereY(1.0f);
+            ImGui::EndChild();
+        }
+        ImGui::End();
+    }
+
+    void drawNode(GameObject& o) {
+        ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow |
+                                   (o.children().empty() ? ImGuiTreeNodeFlags_Leaf : 0) |
+                                   (selected.get() == &o ? ImGuiTreeNodeFlags_Selected : 0);
+        if (!o.activeInHierarchy())
+            ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 140, 255));
+        bool open = ImGui::TreeNodeEx(static_cast<void*>(&o), flags, "%s", o.name().c_str());
+        if (!o.activeInHierarchy()) ImGui::PopStyleColor();
+        if (ImGui::IsItemClicked()) selected = &o;
+        if (open) {
+            for (GameObject* c : o.children()) drawNode(*c);
+            ImGui::TreePop();
+        }
+    }
+};
+
+Player::Player(Runtime& rt) : rt_(rt) {}
+Player::~Player() = default;
+
+void Player::removeOverlay(Overlay* o) {
+    std::erase(overlays_, o);
+}
+
+int Player::run(const PlayerOptions& options, const std::function<void(double)>& everyFrame) {
+    Impl p(rt_);
+    if (!p.window.open(options.title.c_str(), options.width, options.height, options.hidden))
+        return 1;
+    if (!p.renderer.init()) return 1;
+    p.soundOn = p.sound.open();
+    if (p.soundOn) setSoundOutput(&p.sound);
+    log::addSink(p.recent);
+    p.stats = options.showStats;
+
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    auto last = start;
+    float msSmoothed = 16.7f;
+    int code = 0;
+    bool shotTaken = false;
+    while (!rt_.quitRequested()) {
+        if (!p.window.pollEvents(p.events)) break;
+        rt_.setScreenSize(p.window.width(), p.window.height());
+        p.handleInput(overlays_);
+
+        auto now = clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        dt = std::clamp(dt, 0.0, 0.1);
+        msSmoothed += (static_cast<float>(dt) * 1000.0f - msSmoothed) * 0.05f;
+        if (everyFrame) everyFrame(dt);
+        rt_.frame(dt);
+
+        p.drawWorld();
+        p.drawUi();
+        for (Overlay* o : overlays_) o->draw(p.renderer.ui(), p.window.width(), p.window.height());
+        if (p.stats) p.renderer.ui().drawFrameStats(msSmoothed);
+        if (p.inspector) p.drawInspector();
+        p.renderer.endFrame();
+
+        double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+        if (!options.screenshotPath.empty() && !shotTaken && elapsed >= options.screenshotAfter) {
+            shotTaken = true;
+            if (!p.renderer.saveScreenshot(options.screenshotPath)) {
+                log::error("screenshot failed: " + options.screenshotPath);
+                code = 1;
+            }
+            p.window.swap();
+            break;
+        }
+        p.window.swap();
+        if (options.runSeconds > 0 && elapsed >= options.runSeconds) break;
+    }
+    if (p.soundOn) {
+        setSoundOutput(nullptr);
+        p.sound.close();
+    }
+    log::removeSink(p.recent);
+    return code;
+}
+
+}  // namespace eng

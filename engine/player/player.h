@@ -1,0 +1,57 @@
+#pragma once
+// The desktop player: a window that runs the runtime's frames in real time, draws the scene
+// and its UI, plays sound, and turns mouse, touch and keys into the runtime's input.
+#include <functional>
+#include <string>
+
+#include "engine/runtime/runtime.h"
+
+namespace eng {
+
+class Renderer;
+class UiPainter;
+
+struct PlayerOptions {
+    std::string title = "School missions";
+    int width = 1280, height = 720;
+    bool hidden = false;
+    /// Writes a PNG of the window after `screenshotAfter` real seconds, then stops.
+    std::string screenshotPath;
+    double screenshotAfter = 1.0;
+    /// Stops after this many real seconds (0: until the window closes or the game quits).
+    double runSeconds = 0;
+    bool showStats = false;
+};
+
+/// Drawn over the game each frame (ad overlays, consent forms); may take pointer presses.
+class Overlay {
+  public:
+    virtual ~Overlay() = default;
+    virtual void draw(UiPainter& painter, int width, int height) = 0;
+    /// A press at pixel (x, y), origin bottom-left; true when the overlay took it.
+    virtual bool press(float x, float y) {
+        (void)x, (void)y;
+        return false;
+    }
+    /// While true the game below receives no pointer input.
+    virtual bool modal() const { return false; }
+};
+
+class Player {
+  public:
+    explicit Player(Runtime& rt);
+    ~Player();
+    /// Opens the window and runs until it closes, the game quits, or the options say stop.
+    /// Returns the process exit code (0, or 1 when the window or a screenshot failed).
+    int run(const PlayerOptions& options,
+            const std::function<void(double realSeconds)>& everyFrame = {});
+    void addOverlay(Overlay* o) { overlays_.push_back(o); }
+    void removeOverlay(Overlay* o);
+
+  private:
+    struct Impl;
+    Runtime& rt_;
+    std::vector<Overlay*> overlays_;
+};
+
+}  // namespace eng
