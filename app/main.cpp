@@ -1,0 +1,198 @@
+// schoolgame: the game's executable. Headless it plays a scenario or runs frames with the log on
+// the console; the window player will sit beside runHeadless as runWindowed.
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/scenes.h"
+#include "engine/base/log.h"
+#include "engine/prefs/prefs.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scenario/scenario.h"
+
+namespace {
+
+constexpr int kBadOptions = 2;
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scenario;  ///< "-" is standard input
+    std::optional<int> sceneIndex;
+    std::string sceneName;
+    int fps = 60;
+    std::optional<std::string> prefsPath;
+    std::optional<std::uint64_t> seed;
+    std::optional<long> frames;
+};
+
+constexpr std::string_view kUsage =
+    "usage: schoolgame [options]\n"
+    "  --headless          run without a window\n"
+    "  --scenario FILE     play a scenario script (\"-\" reads standard input)\n"
+    "  --scene INDEX|NAME  scene to start at (default: build index 0)\n"
+    "  --fps N             frames per second of game time (default 60)\n"
+    "  --prefs PATH        preference store file (default: the user's store; for a scenario a\n"
+    "                      fresh store in memory)\n"
+    "  --seed N            seed of the game's random numbers\n"
+    "  --frames N          headless without a scenario: run N frames and exit (default: until\n"
+    "                      the game quits or 10 seconds of frames)\n"
+    "  --help              show this text\n"
+    "exit codes: 0 passed, 1 a scenario step failed, 2 bad options, 3 the scenario could not be\n"
+    "read or parsed\n";
+
+bool parseWhole(std::string_view s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    std::string buf(s);
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(buf.c_str(), &end, 10);
+    if (errno != 0 || end != buf.c_str() + buf.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+/// Reads the command line; false with a message on the first bad option.
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc) {
+                error = "option " + std::string(a) + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--scenario") {
+            if (!value(v)) return false;
+            o.scenario = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return false;
+            if (parseWhole(v, 0, 100000, n))
+                o.sceneIndex = static_cast<int>(n);
+            else
+                o.sceneName = v;
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, 1, 1000, n)) {
+                error = "--fps needs a whole number from 1 to 1000, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.fps = static_cast<int>(n);
+        } else if (a == "--prefs") {
+            if (!value(v)) return false;
+            o.prefsPath = std::string(v);
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, 0, INT64_MAX, n)) {
+                error = "--seed needs a whole number, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.seed = static_cast<std::uint64_t>(n);
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!parseWhole(v, 0, 100000000, n)) {
+                error =
+                    "--frames needs a whole number of at least 0, not \"" + std::string(v) + "\"";
+                return false;
+            }
+            o.frames = static_cast<long>(n);
+        } else {
+            error = "unknown option \"" + std::string(a) + "\"";
+            return false;
+        }
+    }
+    if (o.frames && !o.scenario.empty()) {
+        error = "--frames and --scenario do not go together (the scenario says how long to run)";
+        return false;
+    }
+    return true;
+}
+
+void installPrefs(const Options& o) {
+    // A store that cannot be opened says why on the log: make sure that reaches the console.
+    auto console = std::make_shared<eng::ConsoleLogSink>(false);
+    eng::log::addSink(console);
+    // Scenarios start from an empty store unless told otherwise, so every run plays the same.
+    if (o.prefsPath)
+        eng::setPrefs(eng::PrefStore::open(*o.prefsPath));
+    else if (!o.scenario.empty())
+        eng::setPrefs(eng::PrefStore::inMemory());
+    else
+        eng::setPrefs(eng::PrefStore::open(eng::PrefStore::defaultPath()));
+    eng::log::removeSink(console);
+}
+
+int playScenario(eng::Runtime& rt, const Options& o) {
+    eng::ScenarioRunner runner(rt, std::cout);
+    runner.setFps(o.fps);
+    if (o.sceneIndex) runner.setStartScene(*o.sceneIndex);
+    if (!o.sceneName.empty()) runner.setStartScene(o.sceneName);
+    runner.loadFile(o.scenario);
+    return runner.run().exitCode;
+}
+
+int runFrames(eng::Runtime& rt, const Options& o) {
+    auto console = std::make_shared<eng::ConsoleLogSink>();
+    eng::log::addSink(console);
+    if (!o.sceneName.empty()) {
+        rt.loadScene(o.sceneName);  // taken by the first frame
+        if (!rt.loadPending()) {
+            eng::log::removeSink(console);
+            return 1;
+        }
+    } else {
+        int index = o.sceneIndex.value_or(0);
+        if (index >= rt.sceneCountInBuildSettings()) {
+            eng::log::error("no scene with build index " + std::to_string(index));
+            eng::log::removeSink(console);
+            return 1;
+        }
+        rt.loadSceneNow(index);
+    }
+    const long limit = o.frames ? *o.frames : 10L * o.fps;
+    const double dt = 1.0 / o.fps;
+    long n = 0;
+    for (; n < limit && !rt.quitRequested(); ++n) rt.frame(dt);
+    std::cout << "ran " << n << " frames" << (rt.quitRequested() ? " (quit requested)" : "")
+              << "\n";
+    eng::log::removeSink(console);
+    return 0;
+}
+
+int runHeadless(const Options& o) {
+    installPrefs(o);
+    eng::Runtime rt;
+    if (o.seed) rt.random().seed(*o.seed);
+    registerScenes(rt);
+    return o.scenario.empty() ? runFrames(rt, o) : playScenario(rt, o);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!parseOptions(argc, argv, o, error)) {
+        std::cerr << "schoolgame: " << error << "\n" << kUsage;
+        return kBadOptions;
+    }
+    if (o.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!o.headless)
+        std::cerr << "schoolgame: the window player is not built yet; running headless\n";
+    return runHeadless(o);
+}

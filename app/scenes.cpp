@@ -1,0 +1,7 @@
+#include "app/scenes.h"
+
+#include "app/demo_scenes.h"
+
+void registerScenes(eng::Runtime& rt) {
+    registerDemoScenes(rt);
+}
