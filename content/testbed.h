@@ -1,0 +1,6 @@
+#pragma once
+// The engine's test bed: a walled floor, a walking capsule character followed by a camera, a
+// trigger zone, a thrown ball, a path line on the navigation mesh and a small UI panel.
+#include "engine/runtime/runtime.h"
+
+void buildTestbed(eng::Runtime& rt, eng::Scene& scene);
