@@ -1,0 +1,152 @@
+#pragma once
+// The platform SDKs as the game's services see them: the ad, consent and analytics stand-ins,
+// owned in the order they need each other, pumped once a frame with real seconds.
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/runtime.h"
+#include "sdk/analytics/analytics_service.h"
+#include "sdk/common/ad_screen.h"
+#include "sdk/common/key_value_store.h"
+#include "sdk/common/pump.h"
+#include "sdk/common/settings.h"
+#include "sdk/consent/consent_standin.h"
+#include "sdk/mobileads/mobile_ads_standin.h"
+#include "sdk/secondaryads/secondary_ads_standin.h"
+
+/// Keeps the consent SDK's stored decision in the game's preference store.
+class PrefsKeyValueStore final : public sdk::KeyValueStore {
+  public:
+    int getInt(std::string_view key) override;
+    void setInt(std::string_view key, int value) override;
+};
+
+/// One report handed to the analytics service, as scenarios and tests read it back.
+struct SentAnalyticsEvent {
+    enum class Kind { Custom, Progression, Ad } kind = Kind::Custom;
+    std::string name;  ///< custom: the event name; progression: the status; ad: the ad type
+    eng::AnalyticsParams params;  ///< custom only
+    std::string environment, stage;
+    std::string location, adId, provider;
+    /// One line: "Level {Number=3, Status=Started}", "progression Started Level 3",
+    /// "ad Interstitial Loading_Scene 0 Admob".
+    std::string describe() const;
+};
+
+/// Sits in front of the real analytics service: remembers what was sent and lets scenarios
+/// play the remote configuration server.
+class ServiceAnalytics final : public eng::AnalyticsService {
+  public:
+    explicit ServiceAnalytics(std::unique_ptr<eng::AnalyticsService> inner);
+
+    bool initialize() override;
+    bool isInitialized() const override;
+    void customEvent(std::string_view name) override;
+    void customEvent(std::string_view name, const eng::AnalyticsParams& params) override;
+    void progressionEvent(eng::ProgressionStatus status, std::string_view environment,
+                          std::string_view stage) override;
+    void adEvent(eng::AnalyticsAdType type, std::string_view location, std::string_view adId,
+                 std::string_view provider) override;
+    void requestRemoteConfig(std::function<void()> onReceived) override;
+    std::string remoteConfigValue(std::string_view key,
+                                  std::string_view defaultText) const override;
+    void update(double realSeconds) override;
+
+    /// From now on configuration requests are answered here, at the next update, with these
+    /// values over the inner service's.
+    void setRemoteValue(std::string key, std::string value);
+    bool servesRemoteConfig() const { return serveConfig_; }
+
+    eng::AnalyticsService& inner() { return *inner_; }
+    /// Everything sent since start-up or the last clearSent(), oldest first.
+    const std::vector<SentAnalyticsEvent>& sent() const { return sent_; }
+    void clearSent() { sent_.clear(); }
+
+  private:
+    std::unique_ptr<eng::AnalyticsService> inner_;
+    std::vector<SentAnalyticsEvent> sent_;
+    std::map<std::string, std::string, std::less<>> overrides_;
+    std::vector<std::function<void()>> waiting_;
+    std::vector<std::function<void()>> delivering_;
+    bool serveConfig_ = false;
+    bool received_ = false;
+};
+
+/// How the app builds the services. The account settings are never logged.
+struct PlatformOptions {
+    /// SQLite file of the analytics queue, beside the preference store. Empty: events are kept
+    /// in memory only (RecordingAnalytics).
+    std::string analyticsQueuePath;
+    std::string collectorAddress;  ///< SCHOOLGAME_COLLECTOR
+    std::string analyticsAppId;    ///< SCHOOLGAME_ANALYTICS_APP_ID
+    std::string analyticsSecret;   ///< SCHOOLGAME_ANALYTICS_SECRET
+    std::string remoteConfigFile;  ///< JSON object of remote values when there is no collector
+    /// Replaces the analytics service (tests hand in a RecordingAnalytics).
+    std::unique_ptr<eng::AnalyticsService> analytics;
+
+    /// The three account settings from the environment variables above.
+    static PlatformOptions fromEnvironment(std::string analyticsQueuePath);
+};
+
+class PlatformServices {
+  public:
+    explicit PlatformServices(PlatformOptions options = {});
+    ~PlatformServices();
+    PlatformServices(const PlatformServices&) = delete;
+    PlatformServices& operator=(const PlatformServices&) = delete;
+
+    sdk::StandInSettings& settings() { return settings_; }
+    sdk::SdkPump& pump() { return pump_; }
+    sdk::AdScreen& adScreen() { return screen_; }
+    sdk::MobileAds& mobileAds() { return mobileAds_; }
+    sdk::SecondaryAds& secondaryAds() { return secondaryAds_; }
+    sdk::Consent& consent() { return consent_; }
+    eng::AnalyticsService& analytics() { return *analytics_; }
+
+    // The stand-ins themselves, for the desktop player, scenarios and tests.
+    sdk::MobileAdsStandIn& mobileAdsStandIn() { return mobileAds_; }
+    sdk::SecondaryAdsStandIn& secondaryAdsStandIn() { return secondaryAds_; }
+    sdk::ConsentStandIn& consentStandIn() { return consent_; }
+    ServiceAnalytics& analyticsRecord() { return *analytics_; }
+
+    /// Pumps the SDKs and the analytics service by `realSeconds`.
+    void update(double realSeconds);
+
+    /// Pumps from `runtime`'s frame with its real frame time (also while the time scale is 0),
+    /// sends the ad screen's pause and resume to it and reads reachability from its device.
+    /// Detaches from an earlier runtime. The runtime must outlive the attachment.
+    void attach(eng::Runtime& runtime);
+    void detach();
+    eng::Runtime* attachedRuntime() const { return runtime_; }
+
+  private:
+    class FramePump;
+
+    // Declared in the order the stand-ins need each other; destroyed in reverse.
+    sdk::StandInSettings settings_;
+    sdk::SdkPump pump_;
+    sdk::AdScreen screen_;
+    sdk::MobileAdsStandIn mobileAds_;
+    sdk::SecondaryAdsStandIn secondaryAds_;
+    PrefsKeyValueStore consentStore_;
+    sdk::ConsentStandIn consent_;
+    std::unique_ptr<ServiceAnalytics> analytics_;
+    std::unique_ptr<FramePump> framePump_;
+    eng::Runtime* runtime_ = nullptr;
+};
+
+/// The process-wide services. Created with default options on first use when none were
+/// installed.
+PlatformServices& platform();
+/// Installs the process-wide services (null drops them); returns the previous ones so a test
+/// can put them back.
+std::unique_ptr<PlatformServices> installPlatform(std::unique_ptr<PlatformServices> services);
+
+/// Applies an ads settings file (--ads-settings FILE) to the process-wide services' stand-in
+/// settings; problems go to the error log. True when the file applied without a problem.
+bool loadStandInSettings(const std::string& path);
