@@ -1,0 +1,103 @@
+#include "thirdperson/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/runtime/media.h"
+#include "engine/runtime/runtime.h"
+
+using namespace eng;
+
+namespace {
+void blendValues(CameraState& c, const CameraState& to, float k) {
+    c.distance = lerp(c.distance, to.distance, k);
+    c.height = lerp(c.height, to.height, k);
+    c.rightOffset = lerp(c.rightOffset, to.rightOffset, k);
+    c.fov = lerp(c.fov, to.fov, k);
+}
+}  // namespace
+
+const CameraState* ThirdPersonCamera::find(const std::string& name) const {
+    for (const auto& s : states)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+void ThirdPersonCamera::changeState(const std::string& name, bool blend) {
+    const CameraState* s = find(name);
+    if (!s && name != defaultState) {
+        log::warning("ThirdPersonCamera on " + gameObject().path() + ": no camera state \"" + name +
+                     "\"");
+        return;
+    }
+    // The default state may be left out of scene data: it then has the built-in framing.
+    static const CameraState kBuiltIn;
+    const CameraState& to = s ? *s : kBuiltIn;
+    target_.distance = to.distance;
+    target_.height = to.height;
+    target_.rightOffset = to.rightOffset;
+    target_.fov = to.fov;
+    currentName_ = name;
+    if (!blend) blendValues(current_, target_, 1);
+}
+
+void ThirdPersonCamera::setOrbit(float yawDeg, float pitchDeg) {
+    yaw_ = yawDeg;
+    pitch_ = std::clamp(pitchDeg, minPitch, maxPitch);
+}
+
+void ThirdPersonCamera::start() {
+    changeState(defaultState, false);
+    if (GameObject* t = target.get())
+        yaw_ = thirdperson::yawOf(t->transform().forward());
+    else
+        thirdperson::reportMissing(*this, "target");
+    place(true);
+}
+
+void ThirdPersonCamera::lateUpdate() {
+    if (!target) return;
+    Runtime& r = rt();
+    if (!lockCamera) {
+        yaw_ = wrapDegrees360(yaw_ + r.input().getAxis("Mouse X") * sensitivityX);
+        pitch_ =
+            std::clamp(pitch_ - r.input().getAxis("Mouse Y") * sensitivityY, minPitch, maxPitch);
+    }
+    place(false);
+}
+
+void ThirdPersonCamera::place(bool snap) {
+    GameObject* t = target.get();
+    if (!t) return;
+    const float dt = static_cast<float>(rt().time().deltaTime);
+    float blendK = snap ? 1 : 1 - std::exp(-blendSpeed * dt);
+    blendValues(current_, target_, blendK);
+
+    Vec3 wanted = t->transform().position() + Vec3::up() * current_.height;
+    if (snap || !placed_ || followSpeed <= 0)
+        pivot_ = wanted;
+    else
+        pivot_ = lerp(pivot_, wanted, 1 - std::exp(-followSpeed * dt));
+    placed_ = true;
+
+    Quat rot = Quat::euler(pitch_, yaw_, 0);
+    Vec3 offset = rot * Vec3{current_.rightOffset, 0, -current_.distance};
+    float len = offset.length();
+    if (cameraCollision && len > 1e-4f)
+        if (World* w = World::current()) {
+            RaycastHit hit;
+            if (thirdperson::raycastIgnoring(*w, *t, pivot_, offset, len, hit))
+                offset = offset * (std::max(0.0f, hit.distance - collisionMargin) / len);
+        }
+    transform().setPositionAndRotation(pivot_ + offset, rot);
+    if (Camera* cam = getComponent<Camera>()) cam->fieldOfView = current_.fov;
+}
+
+void ThirdPersonCamera::reflect(Reflect<ThirdPersonCamera>& r) {
+    r.op("changeState", &ThirdPersonCamera::changeStateBlended);
+    r.op("resetState", &ThirdPersonCamera::resetState);
+    r.op("setLockCamera", &ThirdPersonCamera::setLockCamera);
+    r.field("defaultState", &ThirdPersonCamera::defaultState);
+    r.field("lockCamera", &ThirdPersonCamera::lockCamera);
+}
