@@ -114,7 +114,14 @@ std::string fieldToString(const std::string& v) {
     return "\"" + v + "\"";
 }
 std::string fieldToString(Vec3 v) {
-    return "(" + fieldToString(v.x) + ", " + fieldToString(v.y) + ", " + fieldToString(v.z) + ")";
+    std::string out = "(";
+    out += fieldToString(v.x);
+    out += ", ";
+    out += fieldToString(v.y);
+    out += ", ";
+    out += fieldToString(v.z);
+    out += ")";
+    return out;
 }
 
 // ---- Transform ------------------------------------------------------------------------------
