@@ -49,6 +49,7 @@ class TalkingHandler : public eng::Behaviour<TalkingHandler> {
     void missing(std::string_view field) const;
 
     std::string textString;
-    float waitTime1 = 0.1f;   ///< game seconds before typing starts
-    float waitTime2 = 0.05f;  ///< game seconds after each character
+    // Doubles: 0.1f lies a hair above 0.1 s, enough to slip a wait by one frame at 60 fps.
+    double waitTime1 = 0.1;   ///< game seconds before typing starts
+    double waitTime2 = 0.05;  ///< game seconds after each character
 };
