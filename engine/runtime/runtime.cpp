@@ -12,9 +12,10 @@ namespace eng {
 
 namespace {
 Runtime* g_current = nullptr;
-// Times are sums of frame lengths in double; this absorbs their rounding so that a wait of
-// 0.05 s at 60 frames per second ends on the third frame, not the fourth.
-constexpr double kTimeEpsilon = 1e-9;
+// Times are sums of frame lengths in double, and content gives waits as floats (0.1f is
+// 1.5e-9 above 0.1); this absorbs both so that a wait of 0.05 s at 60 frames per second ends on
+// the third frame, not the fourth. Far below any frame length.
+constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 Runtime* Runtime::current() {
@@ -584,9 +585,11 @@ void Runtime::doLoad(int buildIndex) {
     building_ = nullptr;
     // Activate in creation order once every object exists, so awake can find its neighbours.
     s->loaded = true;
-    for (std::size_t i = 0; i < s->roots.size(); ++i) s->roots[i]->markActiveIfSelf();
-    for (std::size_t i = 0; i < s->roots.size(); ++i)
-        if (s->roots[i]->activeInHierarchy_) activateTree(*s->roots[i]);
+    // Over a copy: an awake that keeps its object through loads moves it out of this scene.
+    std::vector<Ref<GameObject>> roots(s->roots.begin(), s->roots.end());
+    for (auto& r : roots) r->markActiveIfSelf();
+    for (auto& r : roots)
+        if (r && r->activeInHierarchy_) activateTree(*r);
     for (auto* sys : systems_) sys->sceneLoaded(*s);
 }
 

@@ -240,6 +240,26 @@ TEST_F(LifecycleTest, kept_objects_survive_loads_and_others_do_not) {
     EXPECT_EQ(rt.find("inA"), nullptr);
 }
 
+TEST_F(LifecycleTest, roots_kept_through_loads_in_their_awake_do_not_hide_the_next_root) {
+    struct Keeper : Behaviour<Keeper> {
+        void awake() override { gameObject().runtime().dontDestroyOnLoad(gameObject()); }
+    };
+    rt.addScene(0, "Boot", [](Runtime& r, Scene&) {
+        for (const char* n : {"Ads", "Switches", "Analytics"}) {
+            auto& o = r.createObject(n);
+            o.addComponent<Keeper>();
+            Recorder::nextId = n;
+            o.addComponent<Recorder>();
+            Recorder::nextId = "r";
+        }
+    });
+    rt.loadSceneNow(0);
+    auto calls = take();
+    for (const char* n : {"Ads", "Switches", "Analytics"})
+        EXPECT_NE(std::find(calls.begin(), calls.end(), std::string(n) + ".awake"), calls.end())
+            << n;
+}
+
 TEST_F(LifecycleTest, awake_sees_every_object_of_its_scene) {
     bool found = false;
     rt.addScene(0, "A", [&](Runtime& r, Scene&) {

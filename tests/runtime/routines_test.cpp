@@ -64,6 +64,18 @@ Routine gameWait(bool& done) {
     done = true;
 }
 
+Routine floatWait(std::vector<std::uint64_t>& at, Runtime& rt) {
+    co_await WaitForSeconds(0.1f);  // a float a little above 0.1
+    at.push_back(rt.time().frameCount);
+}
+
+TEST_F(RoutineTest, a_float_wait_ends_on_its_frame_not_one_later) {
+    std::vector<std::uint64_t> at;
+    host.startCoroutine(floatWait(at, rt));
+    frames(6);
+    EXPECT_EQ(at, (std::vector<std::uint64_t>{6}));
+}
+
 TEST_F(RoutineTest, real_time_waits_run_over_a_stopped_game_and_game_time_waits_do_not) {
     bool real = false, game = false;
     host.startCoroutine(realWait(real));
