@@ -139,6 +139,7 @@ int playScenario(eng::Runtime& rt, const Options& o) {
     runner.setFps(o.fps);
     if (o.sceneIndex) runner.setStartScene(*o.sceneIndex);
     if (!o.sceneName.empty()) runner.setStartScene(o.sceneName);
+    registerScenarioCommands(runner);
     runner.loadFile(o.scenario);
     return runner.run().exitCode;
 }

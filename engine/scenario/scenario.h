@@ -18,7 +18,7 @@
 
 #include "engine/base/log.h"
 #include "engine/runtime/input.h"
-#include "engine/runtime/reflect.h"
+#include "engine/runtime/object.h"  // reflect.h alone needs GameObject complete
 
 namespace eng {
 

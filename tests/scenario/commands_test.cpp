@@ -38,6 +38,18 @@ TEST_F(ScenarioRunnerTest, start_takes_an_index_or_a_name_and_fails_on_unknown_s
     EXPECT_NE(r.message.find("no scene with build index 5"), std::string::npos) << r.message;
 }
 
+TEST_F(ScenarioRunnerTest, load_changes_scene_with_the_next_frame_and_seed_reaches_the_game) {
+    ASSERT_EQ(play("seed 5\nstart 0\nload Other\nexpect scene Test\nframes 1\n"
+                   "expect scene Other\nload 0\nframes 1\nexpect scene 0")
+                  .exitCode,
+              kScenarioPassed)
+        << transcript();
+    Random same(5);
+    // The scene loads drew nothing, so the game's generator is where seed 5 left it.
+    EXPECT_EQ(rt.random().range(0, 1 << 30), same.range(0, 1 << 30));
+    EXPECT_EQ(play("load Nowhere").exitCode, kScenarioFailed);
+}
+
 TEST_F(ScenarioRunnerTest, a_second_start_fails) {
     ScenarioResult r = play("frames 1\nstart 1");
     EXPECT_EQ(r.exitCode, kScenarioFailed);
