@@ -3,6 +3,7 @@
 // the log captured, for every services test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,16 +26,24 @@ class ServicesTest : public ::testing::Test {
     void SetUp() override {
         eng::setPrefs(eng::PrefStore::inMemory());
         rt.setDevice(&device);
+        previous = installPlatform(nullptr);
+        newPlatform();
+        eng::log::addSink(logSink);
+    }
+    /// Fresh services, as after a restart of the app (the consent decision on record is read
+    /// again from the preferences).
+    void newPlatform() {
         auto recorder = std::make_unique<eng::RecordingAnalytics>();
         recording = recorder.get();
         PlatformOptions options;
         options.analytics = std::move(recorder);
-        previous = installPlatform(std::make_unique<PlatformServices>(std::move(options)));
+        installPlatform(std::make_unique<PlatformServices>(std::move(options)));
         platform().attach(rt);
-        eng::log::addSink(logSink);
     }
     void TearDown() override {
         eng::log::removeSink(logSink);
+        if (HasFailure())
+            for (auto& l : logSink->lines) std::printf("  log: %s\n", l.text.c_str());
         installPlatform(std::move(previous));
     }
 
@@ -57,6 +66,12 @@ class ServicesTest : public ::testing::Test {
 
     std::size_t logCount(const std::string& text) const { return logSink->count(text); }
     bool logged(const std::string& text) const { return logSink->contains(text); }
+    /// Lines that begin with `prefix`.
+    std::size_t countStarting(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (auto& l : logSink->lines) n += l.text.rfind(prefix, 0) == 0;
+        return n;
+    }
     /// Lines that contain `part`, in order.
     std::vector<std::string> linesWith(const std::string& part) const {
         std::vector<std::string> out;

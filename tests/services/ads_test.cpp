@@ -1,0 +1,456 @@
+// The ad orchestrator over the stand-ins: consent gate, banners, interstitials, rewarded ads
+// and the app-open resume rule.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "sdk/consent/consent_standin.h"
+
+using namespace services_test;
+
+namespace {
+
+class AdsTest : public ServicesTest {
+  protected:
+    /// Builds the service objects and lets start-up finish: consent, both initialisations and
+    /// the first loads.
+    void ready(const ServiceObjectSettings& s = {}) {
+        buildServices(s);
+        run(1.5);
+    }
+    sdk::MobileAdsStandIn& primary() { return platform().mobileAdsStandIn(); }
+    sdk::SecondaryAdsStandIn& secondary() { return platform().secondaryAdsStandIn(); }
+    const sdk::BannerState* bannerWith(sdk::AdSize size) {
+        for (auto& b : primary().banners())
+            if (b.size == size) return &b;
+        return nullptr;
+    }
+    std::size_t bannerCount(sdk::AdSize size) {
+        std::size_t n = 0;
+        for (auto& b : primary().banners()) n += b.size == size;
+        return n;
+    }
+    void turnOff(const char* key) {
+        recording->remoteValues[key] = "false";
+        run(2.5);  // the first configuration request is made 2 s after start
+        ASSERT_TRUE(ByteBrewConnection::instance->configured());
+    }
+    void returnToGame() {
+        rt.setApplicationPaused(true);
+        rt.setApplicationPaused(false);
+    }
+};
+
+// ---- Consent gate ---------------------------------------------------------------------------
+
+struct GateCase {
+    const char* label;
+    int onRecord;  ///< ConsentStatus stored by an earlier run, 0 = none
+    const char* region;
+    const char* answer;
+    const char* updateError;
+    int primaryInitialisations;
+    bool secondaryInitialised;
+};
+
+class ConsentGate : public AdsTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(ConsentGate, initialises_the_networks_as_the_consent_decision_allows) {
+    const GateCase& c = GetParam();
+    eng::prefs().setInt(sdk::ConsentStandIn::kStatusKey, c.onRecord);
+    newPlatform();
+    sdk::setSetting(settings(), "consent.status", c.region);
+    sdk::setSetting(settings(), "consent.answer", c.answer);
+    sdk::setSetting(settings(), "consent.updateErrorMessage", c.updateError);
+    ready();
+    EXPECT_EQ(primary().initializeCalls(), c.primaryInitialisations);
+    EXPECT_EQ(secondary().isInitialized(), c.secondaryInitialised);
+    EXPECT_EQ(logCount("Secondary ad network: initialization complete."),
+              c.secondaryInitialised ? 1u : 0u);
+    EXPECT_EQ(ads().initialized, c.primaryInitialisations > 0);
+    // Each completion repeats the start-up requests.
+    EXPECT_EQ(logCount("Interstitial ad1 loaded with response : "),
+              static_cast<std::size_t>(c.primaryInitialisations));
+    const std::string gathered =
+        c.updateError[0] ? std::string("Failed to gather consent with error: ") + c.updateError
+                         : std::string("Consent information updated.");
+    EXPECT_TRUE(logged(gathered));
+}
+
+const int kObtained = static_cast<int>(sdk::ConsentStatus::Obtained);
+
+INSTANTIATE_TEST_SUITE_P(
+    Decisions, ConsentGate,
+    ::testing::Values(
+        GateCase{"on_record_initialises_twice", kObtained, "required", "consent", "", 2, true},
+        GateCase{"not_required", 0, "notRequired", "consent", "", 1, true},
+        GateCase{"required_and_given", 0, "required", "consent", "", 1, true},
+        GateCase{"required_and_refused", 0, "required", "refuse", "", 0, false},
+        GateCase{"update_error_without_decision", 0, "required", "consent", "Offline.", 0, false},
+        GateCase{"update_error_with_decision", kObtained, "required", "consent", "Offline.", 2,
+                 true}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(AdsTest, without_a_consent_gatherer_start_up_logs_and_skips) {
+    auto& o = rt.createObject("Ads");
+    o.addComponent<MobAdsNetwork>();
+    frame();
+    run(1);
+    EXPECT_EQ(primary().initializeCalls(), 0);
+    EXPECT_TRUE(
+        logged("MobAdsNetwork on 'Ads': _consentController is empty; consent-based "
+               "start-up skipped"));
+}
+
+TEST_F(AdsTest, a_second_orchestrator_destroys_its_object_and_the_first_survives_loads) {
+    rt.addScene(0, "Boot", [](eng::Runtime& r, eng::Scene&) { buildServiceObjects(r); });
+    rt.addScene(1, "Menu", [](eng::Runtime&, eng::Scene&) {});
+    rt.loadSceneNow(0);
+    run(1.5);
+    MobAdsNetwork* first = MobAdsNetwork::instance.get();
+    ASSERT_NE(first, nullptr);
+    rt.loadScene(1);
+    frame();
+    rt.loadScene(0);
+    frame();
+    frame();
+    EXPECT_EQ(MobAdsNetwork::instance.get(), first);
+    std::vector<MobAdsNetwork*> all;
+    rt.findObjectsOfType(all);
+    EXPECT_EQ(all.size(), 1u);
+}
+
+// ---- Banners --------------------------------------------------------------------------------
+
+TEST_F(AdsTest, the_start_up_banners_load_and_show) {
+    ready();
+    const auto* b = bannerWith(sdk::AdSize::banner());
+    const auto* cb = bannerWith(sdk::AdSize::mediumRectangle());
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(cb, nullptr);
+    EXPECT_TRUE(b->visible);
+    EXPECT_TRUE(cb->visible);
+    EXPECT_EQ(b->adUnitId, "ca-app-pub-3940256099942544/6300978111");
+}
+
+TEST_F(AdsTest, hide_before_any_banner_hides_the_start_up_banner_when_it_loads) {
+    buildServices();
+    ads().HideBanner();
+    ads().HideCustomBanner();
+    EXPECT_EQ(ads().statusOfBanner, BannerStatus::Hide);
+    run(1.5);
+    ASSERT_NE(bannerWith(sdk::AdSize::banner()), nullptr);
+    EXPECT_TRUE(bannerWith(sdk::AdSize::banner())->loaded);
+    EXPECT_FALSE(bannerWith(sdk::AdSize::banner())->visible);
+    EXPECT_FALSE(bannerWith(sdk::AdSize::mediumRectangle())->visible);
+}
+
+TEST_F(AdsTest, a_switch_turned_off_leaves_the_status_and_the_visible_banner_alone) {
+    ready();
+    turnOff("bannerDisplay");
+    ads().HideBanner();
+    ads().ShowBanner();
+    EXPECT_EQ(ads().statusOfBanner, BannerStatus::Hide);  // refused without changing it
+    EXPECT_FALSE(bannerWith(sdk::AdSize::banner())->visible);
+
+    // A visible custom banner stays up when its switch turns off later.
+    recording->remoteValues["customBannerDisplay"] = "false";
+    ByteBrewConnection::instance->CustomBannerHandler = "false";
+    ads().ShowCustomBanner();
+    EXPECT_TRUE(bannerWith(sdk::AdSize::mediumRectangle())->visible);
+}
+
+TEST_F(AdsTest, show_banner_before_initialisation_makes_a_view_the_start_up_request_replaces) {
+    buildServices();
+    ads().ShowBanner();
+    ASSERT_EQ(bannerCount(sdk::AdSize::banner()), 1u);
+    const auto firstId = bannerWith(sdk::AdSize::banner())->id;
+    run(1.5);
+    ASSERT_EQ(bannerCount(sdk::AdSize::banner()), 1u);
+    EXPECT_NE(bannerWith(sdk::AdSize::banner())->id, firstId);
+    EXPECT_TRUE(bannerWith(sdk::AdSize::banner())->visible);
+}
+
+TEST_F(AdsTest, after_remove_banner_the_next_show_creates_a_new_view) {
+    ready();
+    ads().RemoveBanner();
+    EXPECT_EQ(bannerCount(sdk::AdSize::banner()), 0u);
+    EXPECT_EQ(ads().banner(), nullptr);
+    ads().ShowBanner();
+    run(0.5);
+    ASSERT_EQ(bannerCount(sdk::AdSize::banner()), 1u);
+    EXPECT_TRUE(bannerWith(sdk::AdSize::banner())->visible);
+    EXPECT_EQ(logCount("MobileAds: show() on a destroyed banner view ignored."), 0u);
+}
+
+TEST_F(AdsTest, the_smart_banner_setting_and_positions_reach_the_views) {
+    buildServiceObjects(rt);
+    MobAdsNetwork::instance->_bannerType = AdSizes::SmartBanner;
+    MobAdsNetwork::instance->_bannerPosition = sdk::AdPosition::Bottom;
+    MobAdsNetwork::instance->_customBannerPosition = sdk::AdPosition::Center;
+    run(1.5);
+    ASSERT_NE(bannerWith(sdk::AdSize::smartBanner()), nullptr);
+    EXPECT_EQ(bannerWith(sdk::AdSize::smartBanner())->position, sdk::AdPosition::Bottom);
+    EXPECT_EQ(bannerWith(sdk::AdSize::mediumRectangle())->position, sdk::AdPosition::Center);
+}
+
+TEST_F(AdsTest, rate_us_reports_and_opens_the_store_page) {
+    ServiceObjectSettings s;
+    s.PackageName = "";
+    ready(s);
+    ads().RateUs();
+    ASSERT_EQ(device.opened.size(), 1u);
+    EXPECT_EQ(device.opened[0], "market://details?id=");
+    EXPECT_TRUE(logged("ByteBrew event : Rateus_Pressed"));
+}
+
+// ---- Interstitials --------------------------------------------------------------------------
+
+TEST_F(AdsTest, interstitial_switch_off_does_nothing_at_all) {
+    sdk::setSetting(settings(), "mobileAds.interstitial.fill", "false");
+    ready();
+    turnOff("interstitialDisplay");
+    const auto loadsBefore = countStarting("interstitial ad1 failed to load");
+    const auto calls = recording->calls.size();
+    ads().ShowInterstitial("Loading_Scene");
+    run(1);
+    EXPECT_EQ(countStarting("interstitial ad1 failed to load"), loadsBefore);
+    EXPECT_EQ(recording->calls.size(), calls);
+    EXPECT_FALSE(logged("No Interstital was Loaded"));
+    EXPECT_FALSE(platform().adScreen().isOpen());
+}
+
+TEST_F(AdsTest, a_ready_primary_interstitial_shows_reports_and_reloads_after_closing) {
+    ready();
+    ads().ShowInterstitial("Loading_Scene");
+    EXPECT_EQ(adEventProviders(), std::vector<std::string>{"Admob"});
+    frame();
+    EXPECT_TRUE(ads().adRunning());
+    EXPECT_TRUE(rt.applicationPaused());
+    run(1);
+    EXPECT_FALSE(ads().adRunning());
+    EXPECT_TRUE(logged("Interstitial ad1 full screen content closed."));
+    EXPECT_EQ(logCount("Interstitial ad1 loaded with response : "), 2u);
+    EXPECT_TRUE(logged("ByteBrew event : Admob Interstitial at Loading_Scene Displayed "));
+}
+
+struct FallbackCase {
+    const char* label;
+    bool secondarySupported;
+    std::vector<std::string> providers;
+    bool noInterstitialLine;
+    bool secondaryShown;
+};
+
+class InterstitialFallback : public AdsTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(InterstitialFallback, without_a_primary_ad_the_secondary_serves_or_both_load) {
+    const FallbackCase& c = GetParam();
+    sdk::setSetting(settings(), "mobileAds.interstitial.fill", "false");
+    sdk::setSetting(settings(), "secondaryAds.supported", c.secondarySupported ? "true" : "false");
+    ready();
+    const auto primaryLoads = countStarting("interstitial ad1 failed to load");
+    ads().ShowInterstitial("OnNextDay");
+    EXPECT_EQ(adEventProviders(), c.providers);  // reported as soon as the show is asked for
+    EXPECT_EQ(logged("No Interstital was Loaded"), c.noInterstitialLine);
+    EXPECT_EQ(ads().adClosed(), c.secondaryShown);
+    run(0.3);
+    EXPECT_EQ(countStarting("interstitial ad1 failed to load"), primaryLoads + 1);  // one more load
+    EXPECT_EQ(logged("Secondary ad network: show started: Interstitial_Android"), c.secondaryShown);
+    if (!c.secondarySupported) {
+        EXPECT_TRUE(countStarting("Secondary ad network: ad failed to load: Interstitial_Android") >
+                    0);
+    }
+    if (c.secondaryShown) {
+        EXPECT_TRUE(logged("ByteBrew event : Secondary Interstitial at OnNextDay Displayed "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, InterstitialFallback,
+    ::testing::Values(FallbackCase{"secondary_serves", true, {"Secondary"}, false, true},
+                      FallbackCase{"neither_ready", false, {}, true, false}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(AdsTest, the_direct_secondary_interstitial_reports_nothing) {
+    ready();
+    ads().ShowSecondaryInterstitial();
+    EXPECT_TRUE(ads().adClosed());
+    run(1);
+    EXPECT_TRUE(logged("Secondary ad network: show completed: Interstitial_Android (completed)"));
+    EXPECT_TRUE(adEventProviders().empty());
+}
+
+// ---- Rewarded ads ---------------------------------------------------------------------------
+
+struct Outcome {
+    int success = 0;
+    int fail = 0;
+    std::function<void()> onSuccess() {
+        return [this] { ++success; };
+    }
+    std::function<void()> onFail() {
+        return [this] { ++fail; };
+    }
+};
+
+TEST_F(AdsTest, a_rewarded_request_nothing_can_serve_fails_at_once_then_loads) {
+    sdk::setSetting(settings(), "mobileAds.rewarded.fill", "false");
+    sdk::setSetting(settings(), "secondaryAds.supported", "false");
+    ready();
+    const auto loads = countStarting("Rewarded ad failed to load an ad with error : ");
+    Outcome o;
+    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "LevelFail");
+    EXPECT_EQ(o.fail, 1);  // before returning
+    EXPECT_EQ(o.success, 0);
+    run(0.5);
+    EXPECT_EQ(countStarting("Rewarded ad failed to load an ad with error : "), loads + 1);
+    EXPECT_TRUE(adEventProviders().empty());
+}
+
+TEST_F(AdsTest, the_latest_callbacks_win_but_the_primary_report_keeps_its_own_location) {
+    ready();
+    Outcome first, second;
+    ads().ShowRewardedAd(first.onSuccess(), first.onFail(), "LevelFail");
+    frame();
+    ASSERT_TRUE(ads().adRunning());
+    ads().ShowRewardedAd(second.onSuccess(), second.onFail(), "HealthRecover");
+    run(1.5);
+    EXPECT_EQ(first.success, 0);
+    EXPECT_EQ(second.success, 1);
+    EXPECT_EQ(first.fail + second.fail, 0);
+    EXPECT_TRUE(logged("ByteBrew event : Admob Reward at LevelFail Displayed "));
+    EXPECT_FALSE(logged("ByteBrew event : Admob Reward at HealthRecover Displayed "));
+    EXPECT_TRUE(logged("Rewarded ad full screen content closed."));
+}
+
+TEST_F(AdsTest, a_primary_rewarded_ad_closed_early_calls_neither_callback) {
+    sdk::setSetting(settings(), "user.watchToEnd", "false");
+    ready();
+    Outcome o;
+    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "LevelFail");
+    run(1.5);
+    EXPECT_EQ(o.success + o.fail, 0);
+    EXPECT_TRUE(adEventProviders().empty());
+    EXPECT_TRUE(ads().adClosed());
+}
+
+struct SecondaryRewardCase {
+    const char* label;
+    const char* watchToEnd;
+    int success;
+    std::vector<std::string> providers;
+};
+
+class SecondaryRewarded : public AdsTest,
+                          public ::testing::WithParamInterface<SecondaryRewardCase> {};
+
+TEST_P(SecondaryRewarded, only_a_watched_secondary_ad_earns_and_reports_and_both_reload) {
+    const SecondaryRewardCase& c = GetParam();
+    sdk::setSetting(settings(), "mobileAds.rewarded.fill", "false");
+    sdk::setSetting(settings(), "user.watchToEnd", c.watchToEnd);
+    ready();
+    Outcome o;
+    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "HealthRecover");
+    EXPECT_TRUE(ads().adClosed());
+    run(1.5);
+    EXPECT_EQ(o.success, c.success);
+    EXPECT_EQ(o.fail, 0);
+    EXPECT_EQ(adEventProviders(), c.providers);
+    EXPECT_FALSE(ads().adRunning());
+    EXPECT_TRUE(ads().adClosed());
+    EXPECT_TRUE(secondary().isLoaded("Rewarded_Android"));  // reloaded either way
+}
+
+INSTANTIATE_TEST_SUITE_P(Completion, SecondaryRewarded,
+                         ::testing::Values(SecondaryRewardCase{"watched", "true", 1, {"Secondary"}},
+                                           SecondaryRewardCase{
+                                               "skipped_earns_nothing", "false", 0, {}}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(AdsTest, show_secondary_rewarded_repeats_the_latest_request) {
+    ready();
+    Outcome o;
+    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "LevelFail");
+    run(1.5);
+    ads().ShowSecondaryRewarded("HealthRecover");
+    run(1.5);
+    EXPECT_EQ(o.success, 2);
+    EXPECT_EQ(ads().latestRewardedLocation(), "HealthRecover");
+}
+
+// ---- App-open ads ---------------------------------------------------------------------------
+
+TEST_F(AdsTest, without_app_open_required_a_return_shows_nothing_but_the_boot_request_does) {
+    ready();
+    returnToGame();
+    frame();
+    EXPECT_FALSE(platform().adScreen().isOpen());
+    ads().ShowAppOpenAd();
+    EXPECT_TRUE(logged("ByteBrew event : Admob OpenApp Displayed "));
+    frame();
+    EXPECT_TRUE(ads().appOpenRunning());
+}
+
+TEST_F(AdsTest, the_return_after_an_interstitial_is_passed_over_once) {
+    ServiceObjectSettings s;
+    s.AppOpenRequired = true;
+    ready(s);
+    ads().ShowInterstitial("Loading_Scene");
+    run(1.5);  // shown, closed, and the ad screen's own resume already passed over
+    EXPECT_FALSE(ads().adClosed());
+    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 0u);
+    returnToGame();
+    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 1u);
+}
+
+TEST_F(AdsTest, a_return_while_an_ad_is_running_keeps_the_hand_over_for_the_next_one) {
+    ServiceObjectSettings s;
+    s.AppOpenRequired = true;
+    sdk::setSetting(settings(), "resumeBeforeClosed", "true");
+    ready(s);
+    ads().ShowInterstitial("Loading_Scene");
+    run(1.5);  // the resume came while isAdRunning was still true
+    EXPECT_TRUE(ads().adClosed());
+    returnToGame();  // the genuine return is the one passed over
+    EXPECT_FALSE(ads().adClosed());
+    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 0u);
+}
+
+TEST_F(AdsTest, an_app_open_ad_closing_asks_for_another_and_finds_none_ready) {
+    ServiceObjectSettings s;
+    s.AppOpenRequired = true;
+    ready(s);
+    ads().ShowAppOpenAd();
+    frame();
+    EXPECT_TRUE(ads().appOpenRunning());
+    ads().onApplicationPause(false);  // a return while it is on screen: no second one
+    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 1u);
+    run(1);
+    EXPECT_FALSE(ads().appOpenRunning());
+    EXPECT_TRUE(logged("App open ad full screen content closed."));
+    EXPECT_EQ(logCount("App open ad is not ready yet."), 1u);
+}
+
+TEST_F(AdsTest, with_the_app_open_switch_off_neither_the_boot_nor_a_return_shows_one) {
+    ServiceObjectSettings s;
+    s.AppOpenRequired = true;
+    ready(s);
+    turnOff("openAppDisplay");
+    ads().ShowAppOpenAd();
+    returnToGame();
+    frame();
+    EXPECT_FALSE(platform().adScreen().isOpen());
+    EXPECT_FALSE(logged("App open ad is not ready yet."));
+}
+
+TEST_F(AdsTest, a_boot_request_before_the_start_up_load_is_not_ready_and_loads) {
+    buildServices();
+    ads().ShowAppOpenAd();
+    EXPECT_TRUE(logged("App open ad is not ready yet."));
+    run(1.5);
+    EXPECT_GE(countStarting("App open ad loaded with response : "), 1u);
+}
+
+}  // namespace
