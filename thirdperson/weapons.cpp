@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/runtime.h"
@@ -10,23 +11,73 @@ using namespace eng;
 
 namespace thirdperson {
 
+namespace {
+template <class T>
+T& freshCopy(GameObject& o, const T& old) {
+    T& c = o.addComponent<T>();
+    c.isTrigger = old.isTrigger;
+    c.center = old.center;
+    return c;
+}
+
+// A copied collider still carries the world's bookkeeping of its original (the engine copies
+// it along), so enabling the copy would switch the template's body on instead. Until the engine
+// stops copying it, the copies are swapped for new colliders of the same shape before the
+// projectile wakes.
+void renewColliders(GameObject& copy) {
+    std::vector<Collider*> old;
+    copy.getComponentsInChildren(old, true);
+    for (Collider* c : old) {
+        GameObject& o = c->gameObject();
+        if (auto* b = dynamic_cast<BoxCollider*>(c))
+            freshCopy(o, *b).size = b->size;
+        else if (auto* s = dynamic_cast<SphereCollider*>(c))
+            freshCopy(o, *s).radius = s->radius;
+        else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+            auto& n = freshCopy(o, *k);
+            n.radius = k->radius;
+            n.height = k->height;
+        } else {
+            continue;
+        }
+        c->setEnabled(false);
+        rt().destroy(*c);
+    }
+}
+}  // namespace
+
 GameObject* launch(const GameObject& templateObject, const Transform& from, Vec3 velocity,
                    float lifetime) {
     Runtime& r = rt();
     GameObject& copy = r.instantiate(templateObject);
+    // An active template wakes its copy inside instantiate; inactive ones (the usual way to keep
+    // a template) leave time to renew the colliders first.
+    if (!copy.activeSelf()) renewColliders(copy);
     copy.transform().setPositionAndRotation(from.position(), from.rotation());
     copy.setActive(true);
     if (!copy.getComponent<Collider>()) copy.addComponent<SphereCollider>().radius = 0.15f;
     Rigidbody* rb = copy.getComponent<Rigidbody>();
     if (!rb) rb = &copy.addComponent<Rigidbody>();
     rb->setKinematic(false);
-    rb->setVelocity({});
-    rb->addForce(velocity, ForceMode::VelocityChange);
+    // The velocity is given at the next physics step, once the renewed colliders are the only
+    // ones the body can be found by.
+    auto* p = copy.getComponent<Projectile>();
+    if (!p) p = &copy.addComponent<Projectile>();
+    p->launchVelocity = velocity;
     r.destroy(copy, lifetime);
     return &copy;
 }
 
 }  // namespace thirdperson
+
+void Projectile::fixedUpdate() {
+    if (launched_) return;
+    launched_ = true;
+    if (auto* rb = getComponent<Rigidbody>()) {
+        rb->setVelocity({});
+        rb->addForce(launchVelocity, ForceMode::VelocityChange);
+    }
+}
 
 // ---- ShooterWeapon --------------------------------------------------------------------------
 

@@ -66,6 +66,16 @@ class ThrowManager : public eng::Behaviour<ThrowManager, PackageBehaviour> {
     int count_ = 0;
 };
 
+/// A launched item: gets its velocity at its first physics step.
+class Projectile : public eng::Behaviour<Projectile, PackageBehaviour> {
+  public:
+    eng::Vec3 launchVelocity{};  ///< metres per second
+    void fixedUpdate() override;
+
+  private:
+    bool launched_ = false;
+};
+
 namespace thirdperson {
 /// Copies `templateObject` at `from` (facing its forward) and sends it off with `velocity`
 /// as a physics body; the copy is removed after `lifetime` game seconds.
