@@ -1,0 +1,59 @@
+#pragma once
+// What the ad and consent stand-ins put on the desktop player's screen: test banners, a
+// full-screen test ad with a countdown and a close button, and the consent form.
+#include <chrono>
+#include <functional>
+
+#include "engine/player/player.h"
+#include "sdk/common/ad_screen.h"
+#include "sdk/consent/consent_standin.h"
+#include "sdk/mobileads/mobile_ads_standin.h"
+
+namespace sdk {
+
+/// Test banners at their size (dp scaled to the window) and position.
+class BannerOverlay final : public eng::Overlay {
+  public:
+    explicit BannerOverlay(const MobileAdsStandIn& ads) : ads_(ads) {}
+    void draw(eng::UiPainter& painter, int width, int height) override;
+
+  private:
+    const MobileAdsStandIn& ads_;
+};
+
+/// A labelled test ad over the whole window. A rewarded ad earns its reward only when its
+/// countdown runs out; the close button is there from the start.
+class AdOverlay final : public eng::Overlay, public FullScreenAdPresenter {
+  public:
+    void present(const PresentedAd& ad, FullScreenAdControl& control) override;
+    void dismiss() override { control_ = nullptr; }
+    void draw(eng::UiPainter& painter, int width, int height) override;
+    bool press(float x, float y) override;
+    bool modal() const override { return control_ != nullptr; }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    eng::Rect closeRect_, visitRect_;
+    FullScreenAdControl* control_ = nullptr;
+    PresentedAd ad_;
+    Clock::time_point shown_;
+    bool ended_ = false;
+};
+
+/// The consent form: a modal with consent and refuse buttons.
+class ConsentOverlay final : public eng::Overlay, public ConsentFormPresenter {
+  public:
+    void present(std::function<void(ConsentAnswer)> answer) override {
+        answer_ = std::move(answer);
+    }
+    void dismiss() override { answer_ = nullptr; }
+    void draw(eng::UiPainter& painter, int width, int height) override;
+    bool press(float x, float y) override;
+    bool modal() const override { return static_cast<bool>(answer_); }
+
+  private:
+    std::function<void(ConsentAnswer)> answer_;
+    eng::Rect consentRect_, refuseRect_;
+};
+
+}  // namespace sdk
