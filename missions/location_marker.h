@@ -1,0 +1,48 @@
+#pragma once
+// The on-screen marker over the current target, with its distance text. When the target lies
+// in another environment than the player's, it leads to a pointer position on the way there.
+#include <string>
+
+#include "engine/base/math.h"
+#include "engine/runtime/handle.h"
+#include "engine/runtime/object.h"
+#include "engine/runtime/ui.h"
+
+class LocationMarker : public eng::Behaviour<LocationMarker> {
+  public:
+    bool isWorking = false;                ///< the marker is placed each physics step
+    eng::Ref<eng::GameObject> Maintarget;  ///< the real target
+    eng::Ref<eng::GameObject> Subtarget;   ///< pointer position used across environments
+    int targetEnviroment = 0;              ///< environment Maintarget lies in
+    eng::Ref<eng::Image> img;              ///< the marker image
+    eng::Ref<eng::Text> Meter;             ///< the distance text
+    eng::Vec3 offSet{};                    ///< screen pixels added to the target's point (x, y)
+    float minimumDistance = 0;             ///< world units below which the marker hides
+    /// The camera: projects the target, and distances are measured from it.
+    eng::Ref<eng::GameObject> cameraTarget;
+
+    /// Points marker and path line at `Target`, which lies in environment `position`.
+    void SetTarget(eng::GameObject* Target, int position);
+    void SetTarget(eng::Transform& Target, int position) {
+        SetTarget(&Target.gameObject(), position);
+    }
+    /// Re-selects the target in use for the player's environment; nothing while off.
+    void CheckCurrentTarget();
+    /// Switches marker and path line off.
+    void workingDone();
+
+    /// The transform in use (Maintarget or Subtarget); empty while off.
+    eng::GameObject* currentTarget() const { return target.get(); }
+
+    void fixedUpdate() override;
+    static void reflect(eng::Reflect<LocationMarker>& r);
+
+  private:
+    void setShown(bool shown);
+    void placeImage(float x, float y);
+    void missing(const char* field) const;
+
+    bool isActive = false;             ///< a target is set; re-selection allowed
+    eng::Ref<eng::GameObject> target;  ///< Maintarget or Subtarget
+    std::string meterText_;            ///< reused so the per-step text allocates nothing
+};
