@@ -1,4 +1,6 @@
 // Enemies: sight, the aggressive switch, chasing and hitting, and the decision state machine.
+#include <algorithm>
+
 #include "thirdperson/fixture.h"
 
 using namespace eng;
@@ -99,6 +101,35 @@ TEST_F(AITest, a_patrolling_enemy_walks_its_waypoints_in_turn) {
         if (near) last = near;
     }
     EXPECT_EQ(visits.substr(0, 3), "ABA");
+}
+
+TEST(AINavigation, a_patrol_goes_round_a_wall_over_the_navigation_mesh) {
+    setPrefs(PrefStore::inMemory());
+    Runtime rt;
+    World world(rt);
+    world.navCacheDir.clear();
+    auto box = [&](const char* name, Vec3 centre, Vec3 size) {
+        auto& o = rt.createObject(name);
+        o.transform().setPosition(centre);
+        o.addComponent<BoxCollider>().size = size;
+    };
+    box("Floor", {0, -0.5f, 0}, {16, 1, 16});
+    box("Wall", {-1, 1, 0}, {10, 2, 0.4f});  // open only at x > 4
+    auto& body = rt.createObject("Enemy").addComponent<ThirdPersonController>();
+    body.transform().setPosition({-2, 0, -3});
+    auto& ai = body.gameObject().addComponent<AIController>();
+    auto& goal = rt.createObject("Goal");
+    goal.transform().setPosition({-2, 0, 3});
+    ai.waypoints = {&goal};
+    ASSERT_TRUE(world.bakeNavigation());
+    ASSERT_NE(world.navMesh(), nullptr);
+    float closest = 100;
+    for (int i = 0; i < 60 * 12; ++i) {
+        rt.frame(1.0 / 60);
+        closest =
+            std::min(closest, distance(body.transform().position(), goal.transform().position()));
+    }
+    EXPECT_LT(closest, 0.6f);
 }
 
 // A decision that reads the controller's target, as the game's holding decision does.
