@@ -46,6 +46,8 @@ std::size_t ObjectTable::liveCount() {
 
 // ---- Values ---------------------------------------------------------------------------------
 
+Value::Value(GameObject* o) : v(Ref<GameObject>(o)) {}
+
 bool Value::convertTo(ArgKind kind, Value& out) const {
     if (this->kind() == kind) {
         out = *this;

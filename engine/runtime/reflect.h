@@ -30,7 +30,7 @@ struct Value {
     Value(bool b) : v(b) {}
     Value(std::string s) : v(std::move(s)) {}
     Value(const char* s) : v(std::string(s)) {}
-    Value(GameObject* o) : v(Ref<GameObject>(o)) {}
+    Value(GameObject* o);  // defined with GameObject, which is incomplete here
     Value(Ref<GameObject> o) : v(o) {}
     ArgKind kind() const { return static_cast<ArgKind>(v.index()); }
     /// Converts to the kind an operation takes; false when it cannot (a text for an int, ...).

@@ -543,6 +543,21 @@ void Runtime::loadSceneNow(int buildIndex) {
     doLoad(buildIndex);
 }
 
+void Runtime::loadSceneNow(std::string_view name) {
+    int idx = buildIndexOf(name);
+    if (idx < 0) {
+        log::error("loadScene: no scene named \"" + std::string(name) + "\"");
+        return;
+    }
+    loadSceneNow(idx);
+}
+
+int Runtime::buildIndexOf(std::string_view name) const {
+    for (auto& e : buildTable_)
+        if (e.name == name) return e.index;
+    return -1;
+}
+
 const std::string& Runtime::activeSceneName() const {
     static const std::string none;
     return active_ ? active_->name : none;

@@ -134,8 +134,11 @@ class Runtime {
     /// scene but the objects kept through loads. Unknown index or name: logged, ignored.
     void loadScene(int buildIndex);
     void loadScene(std::string_view name);
-    /// Loads at once, outside a frame (start-up, tests).
+    /// Loads at once, outside a frame (start-up, tests). Unknown index or name: logged, ignored.
     void loadSceneNow(int buildIndex);
+    void loadSceneNow(std::string_view name);
+    /// Build index of a scene in the build table, or -1.
+    int buildIndexOf(std::string_view name) const;
     const Scene* activeScene() const { return active_; }
     int activeSceneIndex() const { return active_ ? active_->buildIndex : -1; }
     const std::string& activeSceneName() const;
