@@ -111,9 +111,11 @@ Mat4 segment(const Mat4& joint, float length, float thickness) {
     return joint * trs({0, -length * 0.5f, 0}, {}, {thickness, length * 0.5f, thickness});
 }
 
+// Spread first, then swing: the swing about X keeps the sideways lean, so a raised arm still
+// points away from the head.
 Quat limbRotation(const Limb& l, float side) {
-    return Quat::angleAxis(l.spread * side, Vec3::forward()) *
-           Quat::angleAxis(l.swing, Vec3::right());
+    return Quat::angleAxis(l.swing, Vec3::right()) *
+           Quat::angleAxis(l.spread * side, Vec3::forward());
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 namespace eng {
 namespace {
 
-constexpr int kSlices = 24;  // around the Y axis
-constexpr int kStacks = 16;  // pole to pole on spheres
+constexpr int kSlices = 20;  // around the Y axis
+constexpr int kStacks = 12;  // pole to pole on spheres
 
 void addQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     auto base = static_cast<std::uint32_t>(m.vertices.size());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace eng {
 namespace {
@@ -71,13 +72,21 @@ bool encodePng(const std::uint8_t* rgba, int w, int h, std::vector<std::uint8_t>
         setError(error, "PNG: zlib compression failed");
         return false;
     }
-    out.clear();
-    out.insert(out.end(), kSignature, kSignature + 8);
-    std::vector<std::uint8_t> ihdr;
-    put32(ihdr, static_cast<std::uint32_t>(w));
-    put32(ihdr, static_cast<std::uint32_t>(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, no interlace
-    putChunk(out, "IHDR", ihdr.data(), ihdr.size());
+    out.assign(std::begin(kSignature), std::end(kSignature));
+    const std::uint8_t ihdr[13] = {static_cast<std::uint8_t>(w >> 24),
+                                   static_cast<std::uint8_t>(w >> 16),
+                                   static_cast<std::uint8_t>(w >> 8),
+                                   static_cast<std::uint8_t>(w),
+                                   static_cast<std::uint8_t>(h >> 24),
+                                   static_cast<std::uint8_t>(h >> 16),
+                                   static_cast<std::uint8_t>(h >> 8),
+                                   static_cast<std::uint8_t>(h),
+                                   8,
+                                   6,
+                                   0,
+                                   0,
+                                   0};  // 8-bit RGBA, deflate, no interlace
+    putChunk(out, "IHDR", ihdr, sizeof ihdr);
     putChunk(out, "IDAT", packed.data(), packedSize);
     putChunk(out, "IEND", nullptr, 0);
     return true;

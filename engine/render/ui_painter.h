@@ -14,7 +14,6 @@ namespace eng {
 /// Alignment within a rectangle; Left/Top are the start, Right/Bottom the end of either axis.
 enum class Align { Left, Center, Right, Top, Middle, Bottom };
 
-
 class UiPainter {
   public:
     /// Filled rectangle; rounding is the corner radius in pixels.

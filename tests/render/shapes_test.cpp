@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/character.h"
 #include "engine/render/meshes.h"
@@ -46,13 +47,19 @@ TEST_P(PrimitiveShape, has_the_unit_size_and_outward_normals) {
     }
 }
 
+std::string shapeName(const testing::TestParamInfo<ShapeCase>& param) {
+    static constexpr const char* kNames[] = {"Box", "Sphere", "Capsule", "Cylinder", "Plane"};
+    return kNames[static_cast<int>(param.param.primitive)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Render, PrimitiveShape,
     testing::Values(ShapeCase{Primitive::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                     ShapeCase{Primitive::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                     ShapeCase{Primitive::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                     ShapeCase{Primitive::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                    ShapeCase{Primitive::Plane, {-5, 0, -5}, {5, 0, 5}}));
+                    ShapeCase{Primitive::Plane, {-5, 0, -5}, {5, 0, 5}}),
+    shapeName);
 
 // World-space bounds of a character's parts, from the parts' unit-shape corners.
 struct Bounds {

@@ -1,12 +1,15 @@
 // A small scene to look at the renderer: a classroom floor, desks, a pupil walking in a circle
 // and a phone-style UI panel. Esc quits, F11 toggles fullscreen.
-//   render_demo [--hidden] [--frames N] [--screenshot out.png]
+// Space cheers, F1 shows an ImGui window over the scene, --poses lines up every pose.
+//   render_demo [--hidden] [--frames N] [--screenshot out.png] [--poses]
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <imgui.h>
 
 #include "engine/base/log.h"
 #include "engine/render/renderer.h"
@@ -15,7 +18,7 @@
 using namespace eng;
 
 int main(int argc, char** argv) {
-    bool hidden = false;
+    bool hidden = false, poses = false, inspector = false;
     int frames = -1;
     std::string shot;
     for (int i = 1; i < argc; ++i) {
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
             shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--poses"))
+            poses = true;
     }
     log::addSink(std::make_shared<ConsoleLogSink>(false));
 
@@ -45,6 +50,7 @@ int main(int argc, char** argv) {
             if (e.type == InputEvent::KeyDown && e.key == Key::Escape) frames = frame;
             if (e.type == InputEvent::KeyDown && e.key == Key::F11) window.toggleFullscreen();
             if (e.type == InputEvent::KeyDown && e.key == Key::Space) victory = !victory;
+            if (e.type == InputEvent::KeyDown && e.key == Key::F1) inspector = !inspector;
         }
         const auto now = std::chrono::steady_clock::now();
         const float t = frames >= 0 ? static_cast<float>(frame) / 60.0f
@@ -55,6 +61,31 @@ int main(int argc, char** argv) {
 
         const int w = window.width(), h = window.height();
         renderer.beginFrame(w, h, Color{0.53f, 0.72f, 0.90f});
+        if (poses) {
+            const Mat4 view = Mat4::view({0, 1.4f, -6.5f}, Quat::euler(6, 0, 0));
+            const Mat4 proj =
+                Mat4::perspective(50, static_cast<float>(w) / static_cast<float>(h), 0.1f, 100);
+            renderer.setCamera(view, proj);
+            renderer.drawMesh(Primitive::Plane, Mat4::identity(), Color{0.62f, 0.60f, 0.56f});
+            static constexpr const char* kNames[] = {"Idle",    "Walking",  "Talking",
+                                                     "Sitting", "Throwing", "Victory"};
+            for (int i = 0; i < 6; ++i) {
+                const float x = (static_cast<float>(i) - 2.5f) * 1.1f;
+                renderer.drawCharacter(
+                    Mat4::trs({x, 0, 0}, Quat::angleAxis(200, Vec3::up()), Vec3::one()),
+                    static_cast<CharacterPose>(i), t);
+                float clip[4];
+                (proj * view).transform4({x, 0, 0}, clip);
+                const float sx = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(w);
+                const float sy = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(h);
+                renderer.ui().text({sx - 80, sy - 60, 160, 40}, kNames[i], 24, Color::black(),
+                                   Align::Center, Align::Middle);
+            }
+            renderer.endFrame();
+            if (!shot.empty() && frames >= 0 && frame == frames - 1) renderer.saveScreenshot(shot);
+            window.swap();
+            continue;
+        }
         const Quat camRot = Quat::euler(24, 0, 0);
         renderer.setCamera(
             Mat4::view({0, 4.2f, -7.5f}, camRot),
@@ -138,6 +169,13 @@ int main(int argc, char** argv) {
         ui.text({20, 20, 260, 60}, "Walk with W A S D", 22, Color::white(), Align::Center,
                 Align::Middle);
         ui.drawFrameStats(msSmoothed);
+        if (inspector && renderer.beginImGuiFrame()) {
+            ImGui::Begin("Renderer");
+            ImGui::Text("draw calls %d, meshes %d", renderer.stats().drawCalls,
+                        renderer.stats().instances);
+            ImGui::Checkbox("Victory", &victory);
+            ImGui::End();
+        }
         renderer.endFrame();
 
         if (!shot.empty() && frames >= 0 && frame == frames - 1) renderer.saveScreenshot(shot);
