@@ -105,6 +105,10 @@ void UiPainter::image(Rect r, Color c, float fillAmount, FillMethod method) {
             const float corners[4] = {cornerAngle, kPi - cornerAngle, kPi + cornerAngle,
                                       2 * kPi - cornerAngle};
             const float endAngle = f * 2 * kPi;
+            // ImGui feathers every filled shape's edges, which would leave seams between the
+            // triangles; the outer edges are axis-aligned and need no smoothing anyway.
+            const ImDrawListFlags savedFlags = list_->Flags;
+            list_->Flags &= ~ImDrawListFlags_AntiAliasedFill;
             ImVec2 prev = boundary(0);
             for (float corner : corners) {
                 if (corner >= endAngle) break;
@@ -113,6 +117,7 @@ void UiPainter::image(Rect r, Color c, float fillAmount, FillMethod method) {
                 prev = next;
             }
             list_->AddTriangleFilled(centre, prev, boundary(endAngle), col);
+            list_->Flags = savedFlags;
             return;
         }
         case FillMethod::None:

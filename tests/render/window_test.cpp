@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +180,72 @@ TEST_F(WindowTest, a_steady_frame_allocates_nothing_and_batches_by_primitive) {
     // the translucent blob shadow one more.
     EXPECT_LE(renderer.stats().drawCalls, kPrimitiveCount + 1);
     EXPECT_GT(renderer.stats().instances, 15);
+}
+
+TEST_F(WindowTest, ui_fills_wrap_and_strike_where_asked) {
+    const int w = window.width(), h = window.height();
+    UiPainter& ui = renderer.ui();
+    renderer.beginFrame(w, h, Color::black());
+    // A quarter of a radial fill covers the top-right quadrant, clockwise from 12 o'clock.
+    ui.image({20, 20, 100, 100}, Color{0, 1, 0}, 0.25f, FillMethod::Radial360);
+    // Half of a horizontal fill covers the left half.
+    ui.image({140, 20, 100, 40}, Color{1, 0, 0}, 0.5f, FillMethod::Horizontal);
+    ui.image({140, 80, 40, 100}, Color{0, 0, 1}, 0.3f, FillMethod::Vertical);
+    const Vec2 one = ui.measureText("Homework", 20);
+    const Vec2 wrapped = ui.measureText("Bring the lost homework back to class", 20, 120);
+    ui.text({260, 150, 200, 40}, "Done", 40, Color::white(), Align::Left, Align::Bottom, true);
+    renderer.endFrame();
+    ASSERT_TRUE(grab());
+
+    EXPECT_EQ(at(95, 95).g, 255) << "top-right quadrant";
+    EXPECT_EQ(at(45, 95).g, 0) << "top-left quadrant stays empty";
+    EXPECT_EQ(at(95, 45).g, 0) << "bottom-right quadrant stays empty";
+    EXPECT_EQ(at(160, 40).r, 255);
+    EXPECT_EQ(at(220, 40).r, 0);
+    EXPECT_EQ(at(160, 90).b, 255);
+    EXPECT_EQ(at(160, 150).b, 0);
+
+    EXPECT_GT(one.x, 40);
+    EXPECT_EQ(one.y, 20);
+    EXPECT_LE(wrapped.x, 120);
+    EXPECT_GE(wrapped.y, 60) << "at least three lines";
+
+    // The strike runs through the word: a long run of lit pixels on one row inside the text.
+    int longest = 0;
+    for (int y = 150; y < 190; ++y) {
+        int run = 0;
+        for (int x = 260; x < 460; ++x) {
+            run = at(x, y).r > 200 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GT(longest, 60);
+}
+
+TEST_F(WindowTest, lines_and_particles_face_the_camera) {
+    const int w = window.width(), h = window.height();
+    renderer.beginFrame(w, h, Color::black());
+    const Mat4 view = Mat4::view({0, 0, -5}, {});
+    const Mat4 proj =
+        Mat4::perspective(60, static_cast<float>(w) / static_cast<float>(h), 0.1f, 50);
+    renderer.setCamera(view, proj);
+    const Vec3 line[] = {{-2, -1, 0}, {0, -1, 0}, {2, -1, 0}};
+    renderer.drawLine(line, 0.2f, Color{1, 1, 0});
+    const Particle puff[] = {{{0, 1, 0}, 0.6f, Color{0, 1, 1}}};
+    renderer.drawParticles(puff);
+    renderer.endFrame();
+    ASSERT_TRUE(grab());
+    const Mat4 viewProj = proj * view;
+    const Pixel onLine = project(viewProj, {1, -1, 0});
+    EXPECT_GT(onLine.r, 240);
+    EXPECT_GT(onLine.g, 240);
+    const Pixel offLine = project(viewProj, {1, -1.3f, 0});
+    EXPECT_LT(offLine.r, 10);
+    const Pixel puffCentre = project(viewProj, {0, 1, 0});
+    EXPECT_GT(puffCentre.b, 240);
+    // The quad's corner fades out: particles are round.
+    const Pixel puffCorner = project(viewProj, {0.28f, 1.28f, 0});
+    EXPECT_LT(puffCorner.b, 60);
 }
 
 TEST_F(WindowTest, resizing_the_window_reports_a_resize) {
