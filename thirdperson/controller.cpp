@@ -77,8 +77,11 @@ void ThirdPersonController::fixedUpdate() {
     Vec3 start = t.position();
     Vec3 pos = start;
     if (world) {
-        pos = slide(*world, pos, want * dt);
-        pos = depenetrate(*world, pos);
+        if (want.sqrLength() > 1e-6f) {
+            // A character standing still stays where it is; the push-out is for walking.
+            pos = slide(*world, pos, want * dt);
+            pos = depenetrate(*world, pos);
+        }
         pos = fall(*world, pos, dt);
     } else {
         pos += want * dt;
