@@ -1,8 +1,6 @@
 #pragma once
 // The on-screen marker over the current target, with its distance text. When the target lies
 // in another environment than the player's, it leads to a pointer position on the way there.
-#include <string>
-
 #include "engine/base/math.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/object.h"
@@ -31,8 +29,10 @@ class LocationMarker : public eng::Behaviour<LocationMarker> {
     /// Switches marker and path line off.
     void workingDone();
 
-    /// The transform in use (Maintarget or Subtarget); empty while off.
+    /// The transform in use (Maintarget or Subtarget).
     eng::GameObject* currentTarget() const { return target.get(); }
+    /// Screen pixels of the marker image's pivot (where the marker points).
+    eng::Vec2 screenPosition() const;
 
     void fixedUpdate() override;
     static void reflect(eng::Reflect<LocationMarker>& r);
@@ -44,5 +44,5 @@ class LocationMarker : public eng::Behaviour<LocationMarker> {
 
     bool isActive = false;             ///< a target is set; re-selection allowed
     eng::Ref<eng::GameObject> target;  ///< Maintarget or Subtarget
-    std::string meterText_;            ///< reused so the per-step text allocates nothing
+    bool reported_ = false;            ///< a scene-data fault of this target was logged
 };

@@ -32,4 +32,5 @@ class PathGenerator : public eng::Behaviour<PathGenerator> {
   private:
     bool IsGeneratingPath = false;
     std::optional<eng::NavPath> path;  ///< made once on start, reused by every query
+    bool reported_ = false;            ///< a missing reference of this target was logged
 };
