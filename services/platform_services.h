@@ -93,6 +93,8 @@ struct PlatformOptions {
     static PlatformOptions fromEnvironment(std::string analyticsQueuePath);
 };
 
+/// Forms and ads handed out to components need the stand-ins alive: destroy the runtime (and
+/// with it every component) before the services, detaching them first.
 class PlatformServices {
   public:
     explicit PlatformServices(PlatformOptions options = {});

@@ -44,6 +44,9 @@ class ServicesTest : public ::testing::Test {
         eng::log::removeSink(logSink);
         if (HasFailure())
             for (auto& l : logSink->lines) std::printf("  log: %s\n", l.text.c_str());
+        // Components hold SDK objects (forms, ads) that need the stand-ins: objects go first.
+        platform().detach();
+        runtime.reset();
         installPlatform(std::move(previous));
     }
 
@@ -86,8 +89,9 @@ class ServicesTest : public ::testing::Test {
         return out;
     }
 
-    eng::Runtime rt;
     eng::RecordingDevice device;
+    std::unique_ptr<eng::Runtime> runtime = std::make_unique<eng::Runtime>();
+    eng::Runtime& rt = *runtime;
     eng::RecordingAnalytics* recording = nullptr;
     std::shared_ptr<eng::MemoryLogSink> logSink = std::make_shared<eng::MemoryLogSink>();
     std::unique_ptr<PlatformServices> previous;
