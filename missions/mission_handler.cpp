@@ -1,0 +1,107 @@
+#include "missions/mission_handler.h"
+
+#include "core/scene_fault.h"
+#include "engine/runtime/ui.h"
+
+const std::vector<MissionString>* MissionHandler::lines(const char* operation) const {
+    if (selectedMission < 0 || static_cast<std::size_t>(selectedMission) >= AllMission.size()) {
+        reportSceneFault(
+            *this, indexedField("AllMission", static_cast<std::size_t>(selectedMission)),
+            "is outside the " + std::to_string(AllMission.size()) + " missions", operation);
+        return nullptr;
+    }
+    return &AllMission[static_cast<std::size_t>(selectedMission)].AllStrings;
+}
+
+eng::GameObject* MissionHandler::row(const std::vector<eng::Ref<eng::GameObject>>& rows,
+                                     const char* field, std::size_t k,
+                                     const char* operation) const {
+    if (k >= rows.size()) {
+        reportSceneFault(*this, indexedField(field, k),
+                         "is missing (" + std::to_string(rows.size()) + " rows)", operation);
+        return nullptr;
+    }
+    eng::GameObject* o = rows[k].get();
+    if (!o) reportSceneFault(*this, indexedField(field, k), "is not set", operation);
+    return o;
+}
+
+template <class Label>
+Label* MissionHandler::label(eng::GameObject& r, const char* field, std::size_t k,
+                             const char* operation) const {
+    auto kids = r.children();
+    Label* l = kids.empty() ? nullptr : kids[0]->getComponent<Label>();
+    if (!l)
+        reportSceneFault(*this, indexedField(field, k), "has no label on its first child",
+                         operation);
+    return l;
+}
+
+void MissionHandler::setMainPanel(int mission) {
+    selectedMission = mission;
+    setActiveChecked(*this, MainPanel, "MainPanel", true, "setMainPanel");
+    const auto* ls = lines("setMainPanel");
+    if (!ls) return;
+    for (std::size_t k = 0; k < ls->size(); ++k) {
+        eng::GameObject* r = row(Dots, "Dots", k, "setMainPanel");
+        if (!r) continue;
+        r->setActive(true);
+        if (auto* t = label<eng::Text>(*r, "Dots", k, "setMainPanel"))
+            t->text = (*ls)[k].textForMissionMain;
+    }
+}
+
+void MissionHandler::setSmallPanel() {
+    setActiveChecked(*this, MainPanel, "MainPanel", false, "setSmallPanel");
+    const auto* ls = lines("setSmallPanel");
+    if (ls) {
+        for (std::size_t k = 0; k < ls->size(); ++k) {
+            eng::GameObject* r = row(Dots, "Dots", k, "setSmallPanel");
+            if (!r) continue;
+            r->setActive(false);
+            if (auto* t = label<eng::Text>(*r, "Dots", k, "setSmallPanel")) t->text.clear();
+        }
+    }
+    setActiveChecked(*this, SmallPanel, "SmallPanel", true, "setSmallPanel");
+    if (!ls) return;
+    for (std::size_t k = 0; k < ls->size(); ++k) {
+        eng::GameObject* r = row(SmallDots, "SmallDots", k, "setSmallPanel");
+        if (!r) continue;
+        r->setActive(true);
+        if (auto* t = label<eng::StyledText>(*r, "SmallDots", k, "setSmallPanel"))
+            t->text = (*ls)[k].textForMissionSecondry;
+    }
+}
+
+void MissionHandler::disableSpecificPanel(int index) {
+    for (int i = 0; i <= index; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        eng::GameObject* r = row(SmallDots, "SmallDots", k, "disableSpecificPanel");
+        if (!r) continue;
+        if (auto* t = label<eng::StyledText>(*r, "SmallDots", k, "disableSpecificPanel"))
+            t->fontStyle = eng::FontStyle::Strikethrough;
+    }
+}
+
+void MissionHandler::disableSmallPanel() {
+    setActiveChecked(*this, SmallPanel, "SmallPanel", false, "disableSmallPanel");
+    const auto* ls = lines("disableSmallPanel");
+    if (!ls) return;
+    for (std::size_t k = 0; k < ls->size(); ++k) {
+        eng::GameObject* r = row(SmallDots, "SmallDots", k, "disableSmallPanel");
+        if (!r) continue;
+        r->setActive(false);
+        if (auto* t = label<eng::StyledText>(*r, "SmallDots", k, "disableSmallPanel")) {
+            t->fontStyle = eng::FontStyle::Normal;
+            t->text.clear();
+        }
+    }
+}
+
+void MissionHandler::reflect(eng::Reflect<MissionHandler>& r) {
+    r.op("setMainPanel", &MissionHandler::setMainPanel);
+    r.op("setSmallPanel", &MissionHandler::setSmallPanel);
+    r.op("disableSpecificPanel", &MissionHandler::disableSpecificPanel);
+    r.op("disableSmallPanel", &MissionHandler::disableSmallPanel);
+    r.field("selectedMission", &MissionHandler::selectedMission);
+}

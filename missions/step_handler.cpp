@@ -1,0 +1,78 @@
+#include "missions/step_handler.h"
+
+#include "engine/base/log.h"
+#include "missions/mission_manager.h"
+
+void StepHandler::setMe(int step) {
+    myStepIndex = step;
+    StepActive = true;
+    OnStart.invoke();
+    if (!completeListened_) {
+        completeListened_ = true;
+        eng::Ref<StepHandler> self(this);
+        completeEvent.addListener([self] {
+            if (auto* h = self.get()) h->completeMe();
+        });
+    }
+}
+
+void StepHandler::setMe(int step, int StepCounter) {
+    usingCounter = true;
+    myStepIndex = step;
+    stepCounter = StepCounter;
+    StepActive = true;
+    OnStart.invoke();
+    eng::Ref<StepHandler> self(this);
+    if (!countListened_) {
+        countListened_ = true;
+        countStep.addListener([self] {
+            if (auto* h = self.get()) h->countingStepValue();
+        });
+    }
+    if (!completeListened_) {
+        completeListened_ = true;
+        completeEvent.addListener([self] {
+            if (auto* h = self.get()) h->completeMe();
+        });
+    }
+}
+
+void StepHandler::countingStepValue() {
+    if (!StepActive || !usingCounter) return;
+    // A counter armed at 0 or below never reaches exactly 0 again: only completeEvent ends it.
+    if (--stepCounter == 0) completeEvent.invoke();
+}
+
+void StepHandler::completeMe() {
+    if (!StepActive) return;
+    StepActive = false;
+    OnComplete.invoke();
+    if (MissionManager* m = MissionManager::instance.get())
+        m->checkForNextStep(myStepIndex);
+    else
+        eng::log::error("StepHandler on " + gameObject().path() +
+                        ": no MissionManager in the scene; step " + std::to_string(myStepIndex) +
+                        " completed without a report");
+}
+
+void StepHandler::failMe() {
+    if (!StepActive) return;
+    StepActive = false;
+    if (MissionManager* m = MissionManager::instance.get())
+        m->StepFailed();
+    else
+        eng::log::error("StepHandler on " + gameObject().path() +
+                        ": no MissionManager in the scene; step " + std::to_string(myStepIndex) +
+                        " failed without a report");
+}
+
+void StepHandler::reflect(eng::Reflect<StepHandler>& r) {
+    r.op("setMe", &StepHandler::setMeOne);
+    r.op("countingStepValue", &StepHandler::countingStepValue);
+    r.op("completeMe", &StepHandler::completeMe);
+    r.op("failMe", &StepHandler::failMe);
+    r.field("StepActive", &StepHandler::StepActive);
+    r.field("myStepIndex", &StepHandler::myStepIndex);
+    r.field("usingCounter", &StepHandler::usingCounter);
+    r.field("stepCounter", &StepHandler::stepCounter);
+}
