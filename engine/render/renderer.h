@@ -39,8 +39,8 @@ struct CharacterLook {
 };
 
 struct RenderStats {
-    int drawCalls = 0;  ///< 3D draw calls of the last flush
-    int instances = 0;  ///< meshes drawn in the last flush
+    int drawCalls = 0;  ///< 3D draw calls since beginFrame
+    int instances = 0;  ///< meshes drawn since beginFrame
 };
 
 class Renderer {

@@ -1,7 +1,7 @@
 // A small scene to look at the renderer: a classroom floor, desks, a pupil walking in a circle
 // and a phone-style UI panel. Esc quits, F11 toggles fullscreen.
 // Space cheers, F1 shows an ImGui window over the scene, --poses lines up every pose.
-//   render_demo [--hidden] [--frames N] [--screenshot out.png] [--poses]
+//   render_demo [--hidden] [--frames N] [--screenshot out.png] [--poses] [--inspector]
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
             shot = argv[++i];
         else if (!std::strcmp(argv[i], "--poses"))
             poses = true;
+        else if (!std::strcmp(argv[i], "--inspector"))
+            inspector = true;
     }
     log::addSink(std::make_shared<ConsoleLogSink>(false));
 
