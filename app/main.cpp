@@ -1,5 +1,5 @@
 // schoolgame: the game's executable. Headless it plays a scenario or runs frames with the log on
-// the console; the window player will sit beside runHeadless as runWindowed.
+// the console; otherwise it opens the window player.
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -8,11 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include <filesystem>
+
 #include "app/scenes.h"
 #include "engine/base/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/runtime/device.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scenario/scenario.h"
+#include "engine/world/world.h"
+#include "services/platform_services.h"
+#ifdef SCHOOL_WITH_WINDOW
+#include "engine/player/player.h"
+#include "sdk/desktop/overlays.h"
+#endif
 
 namespace {
 
@@ -28,6 +37,11 @@ struct Options {
     std::optional<std::string> prefsPath;
     std::optional<std::uint64_t> seed;
     std::optional<long> frames;
+    std::string screenshot;
+    double after = 1.0;
+    double runSeconds = 0;
+    bool hidden = false;
+    std::string adsSettings;
 };
 
 constexpr std::string_view kUsage =
@@ -41,6 +55,11 @@ constexpr std::string_view kUsage =
     "  --seed N            seed of the game's random numbers\n"
     "  --frames N          headless without a scenario: run N frames and exit (default: until\n"
     "                      the game quits or 10 seconds of frames)\n"
+    "  --screenshot FILE   window: write a PNG of the window after --after seconds and exit\n"
+    "  --after SECONDS     when to take the screenshot (default 1)\n"
+    "  --run-seconds S     window: close after S seconds of real time\n"
+    "  --hidden            window: open it hidden (tests)\n"
+    "  --ads-settings FILE behaviour of the ad, consent and analytics stand-ins (JSON)\n"
     "  --help              show this text\n"
     "exit codes: 0 passed, 1 a scenario step failed, 2 bad options, 3 the scenario could not be\n"
     "read or parsed\n";
@@ -108,6 +127,24 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.frames = static_cast<long>(n);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            o.screenshot = v;
+        } else if (a == "--after" || a == "--run-seconds") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            std::string buf(v);
+            double d = std::strtod(buf.c_str(), &end);
+            if (end != buf.c_str() + buf.size() || !(d >= 0) || d > 1e6) {
+                error = std::string(a) + " needs a number of seconds, not \"" + buf + "\"";
+                return false;
+            }
+            (a == "--after" ? o.after : o.runSeconds) = d;
+        } else if (a == "--hidden") {
+            o.hidden = true;
+        } else if (a == "--ads-settings") {
+            if (!value(v)) return false;
+            o.adsSettings = v;
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return false;
@@ -118,6 +155,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string prefsPathFor(const Options& o) {
+    return o.prefsPath ? *o.prefsPath : eng::PrefStore::defaultPath();
 }
 
 void installPrefs(const Options& o) {
@@ -172,13 +213,75 @@ int runFrames(eng::Runtime& rt, const Options& o) {
     return 0;
 }
 
+/// The ad, consent and analytics stand-ins. A scenario keeps its analytics in memory so every
+/// run plays the same; the game queues them beside the preference store.
+void installServices(const Options& o) {
+    PlatformOptions po;
+    if (o.scenario.empty() && !(o.headless && !o.prefsPath)) {
+        std::filesystem::path prefs = prefsPathFor(o);
+        po = PlatformOptions::fromEnvironment((prefs.parent_path() / "analytics.sqlite").string());
+    }
+    installPlatform(std::make_unique<PlatformServices>(std::move(po)));
+    if (!o.adsSettings.empty()) loadStandInSettings(o.adsSettings);
+}
+
 int runHeadless(const Options& o) {
     installPrefs(o);
+    installServices(o);
     eng::Runtime rt;
+    eng::World world(rt);
+    platform().attach(rt);
     if (o.seed) rt.random().seed(*o.seed);
     registerScenes(rt);
-    return o.scenario.empty() ? runFrames(rt, o) : playScenario(rt, o);
+    int code = o.scenario.empty() ? runFrames(rt, o) : playScenario(rt, o);
+    platform().detach();
+    return code;
 }
+
+#ifdef SCHOOL_WITH_WINDOW
+int runWindowed(const Options& o) {
+    installPrefs(o);
+    installServices(o);
+    auto console = std::make_shared<eng::ConsoleLogSink>();
+    eng::log::addSink(console);
+    eng::Runtime rt;
+    eng::World world(rt);
+    eng::DesktopDevice device;
+    rt.setDevice(&device);
+    PlatformServices& services = platform();
+    services.attach(rt);
+    if (o.seed) rt.random().seed(*o.seed);
+    registerScenes(rt);
+
+    // The stand-ins show their ads and forms over the game.
+    sdk::BannerOverlay banners(services.mobileAdsStandIn());
+    sdk::AdOverlay ad;
+    sdk::ConsentOverlay consentForm;
+    services.adScreen().setPresenter(&ad);
+    services.consentStandIn().setPresenter(&consentForm);
+    eng::Player player(rt);
+    player.addOverlay(&banners);
+    player.addOverlay(&ad);
+    player.addOverlay(&consentForm);
+
+    if (!o.sceneName.empty())
+        rt.loadSceneNow(o.sceneName);
+    else
+        rt.loadSceneNow(o.sceneIndex.value_or(0));
+    eng::PlayerOptions po;
+    po.screenshotPath = o.screenshot;
+    po.screenshotAfter = o.after;
+    po.runSeconds = o.runSeconds;
+    po.hidden = o.hidden;
+    int code = player.run(po);
+    if (!rt.quitRequested()) rt.quit();
+    services.adScreen().setPresenter(nullptr);
+    services.consentStandIn().setPresenter(nullptr);
+    services.detach();
+    eng::log::removeSink(console);
+    return code;
+}
+#endif
 
 }  // namespace
 
@@ -193,7 +296,10 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (!o.headless)
-        std::cerr << "schoolgame: the window player is not built yet; running headless\n";
+#ifdef SCHOOL_WITH_WINDOW
+    if (!o.headless) return runWindowed(o);
+#else
+    if (!o.headless) std::cerr << "schoolgame: built without the window player; running headless\n";
+#endif
     return runHeadless(o);
 }

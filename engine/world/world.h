@@ -19,6 +19,9 @@ class Rigidbody;
 /// it still follows its transform when moved.
 class Collider : public Component {
   public:
+    Collider() = default;
+    // A copy (a template's instance) gets a body of its own when it enables.
+    Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), center(o.center) {}
     bool isTrigger = false;
     Vec3 center{};
     /// Marks the collider's body for a rebuild before the next physics step (after changing

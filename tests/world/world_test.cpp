@@ -118,6 +118,22 @@ TEST_F(WorldTest, a_destroyed_body_stops_triggering) {
     EXPECT_EQ(world.bodyCount(), 1u);
 }
 
+TEST_F(WorldTest, a_copy_of_a_hidden_template_gets_a_body_of_its_own) {
+    auto& tmpl = rt.createObject("Ball");
+    tmpl.transform().setPosition({0, 5, 0});
+    tmpl.addComponent<SphereCollider>();
+    tmpl.addComponent<Rigidbody>();
+    tmpl.setActive(false);
+    steps(1);
+    GameObject& copy = rt.instantiate(tmpl);
+    copy.setActive(true);
+    copy.getComponent<Rigidbody>()->setVelocity({0, 0, 3});
+    steps(10);
+    EXPECT_GT(copy.transform().position().z, 0.4f);
+    EXPECT_TRUE(nearlyEqual(tmpl.transform().position(), {0, 5, 0}));
+    EXPECT_EQ(world.bodyCount(), 2u);
+}
+
 TEST_F(WorldTest, raycast_finds_the_first_collider) {
     box("near", {0, 0, 5}, {1, 1, 1});
     box("far", {0, 0, 10}, {1, 1, 1});
