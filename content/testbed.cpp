@@ -80,7 +80,11 @@ class TestbedDirector : public Behaviour<TestbedDirector> {
         if (auto* rb = ball.getComponent<Rigidbody>())
             rb->addForce(pt.forward() * 4.0f + Vec3{0, 3.0f, 0}, ForceMode::Impulse);
         rt().destroy(ball, 10);
+        if (auto* src = getComponent<AudioSource>()) src->playOneShot(AudioClip{"whoosh"});
         log::info("ball thrown");
+    }
+    void Click() {
+        if (auto* src = getComponent<AudioSource>()) src->playOneShot(AudioClip{"click"});
     }
     void SetPower(float v) {
         if (fill) fill->setFillAmount(v);
@@ -99,6 +103,7 @@ class TestbedDirector : public Behaviour<TestbedDirector> {
     }
     static void reflect(Reflect<TestbedDirector>& r) {
         r.op("Throw", &TestbedDirector::Throw);
+        r.op("Click", &TestbedDirector::Click);
         r.op("SetPower", &TestbedDirector::SetPower);
     }
 };
@@ -228,13 +233,16 @@ void buildTestbed(Runtime& r, Scene&) {
     simg.color = {1, 1, 1, 0.25f};
     stick.addComponent<Joystick>();
 
-    auto& director = r.createObject("Director").addComponent<TestbedDirector>();
+    auto& directorObj = r.createObject("Director");
+    directorObj.addComponent<AudioSource>();
+    auto& director = directorObj.addComponent<TestbedDirector>();
     director.player = &player;
     director.target = &target;
     director.ballTemplate = &ball;
     director.line = &line;
     director.fill = &fill;
     director.label = &pt;
+    button.onClick.addPersistent(director, "Click");
     button.onClick.addPersistent(director, "Throw");
     slider.onValueChanged.addPersistentDynamic(director, "SetPower");
 }
