@@ -91,7 +91,7 @@ class Director : public Behaviour<Director> {
     }
     void LoadDemo() {
         log::info("Loading Demo");
-        rt().loadScene(0);
+        rt().loadScene("Demo");
     }
     void ShowPopup(bool show) {
         if (popup) popup->setActive(show);
@@ -270,6 +270,6 @@ void buildDemoNext(Runtime& rt, Scene&) {
 }  // namespace
 
 void registerDemoScenes(Runtime& rt) {
-    rt.addScene(0, "Demo", buildDemo);
-    rt.addScene(1, "DemoNext", buildDemoNext);
+    rt.addScene(10, "Demo", buildDemo);
+    rt.addScene(11, "DemoNext", buildDemoNext);
 }
