@@ -118,6 +118,7 @@ class SchoolTest : public ::testing::Test {
         auto& text = object("Text", {}, &box).addComponent<eng::Text>();
         auto& image = object("Portrait", {}, &box).addComponent<eng::Image>();
         auto& next = object("Next", {}, &box).addComponent<eng::Button>();
+        next.gameObject().setActive(false);  // shown only once a line is typed
         talk = &canvas.addComponent<TalkingHandler>();
         talk->MainUI = mainUi;
         talk->ConversationUIMain = &screen;
