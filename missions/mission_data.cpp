@@ -1,0 +1,199 @@
+#include "missions/mission_data.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/base/log.h"
+
+using nlohmann::json;
+
+void MissionBookData::fault(std::size_t mission, int step, std::string_view field,
+                            std::string_view problem) {
+    std::string line = source + ": mission " + std::to_string(mission);
+    if (mission < missions.size()) {
+        if (!missions[mission].name.empty()) line += " \"" + missions[mission].name + "\"";
+        missions[mission].playable = false;
+    }
+    if (step >= 0) line += ", step " + std::to_string(step);
+    line += ", field \"" + std::string(field) + "\": " + std::string(problem);
+    eng::log::error(line);
+    errors.push_back(std::move(line));
+}
+
+namespace {
+
+constexpr int kAreas = 3;
+
+// Reads one field with its expected type; a missing or mistyped field is a fault.
+struct Reader {
+    MissionBookData& book;
+    std::size_t mission;
+    int step;
+
+    const json* get(const json& obj, const char* field, json::value_t type, const char* what) {
+        auto it = obj.find(field);
+        if (it == obj.end()) {
+            book.fault(mission, step, field, "is missing");
+            return nullptr;
+        }
+        const bool numberOk = type == json::value_t::number_float && it->is_number();
+        const bool intOk = type == json::value_t::number_integer && it->is_number_integer();
+        if (it->type() != type && !numberOk && !intOk) {
+            book.fault(mission, step, field, std::string("must be ") + what);
+            return nullptr;
+        }
+        return &*it;
+    }
+    std::string text(const json& obj, const char* field, bool required = true) {
+        if (!required && !obj.contains(field)) return {};
+        const json* v = get(obj, field, json::value_t::string, "a text");
+        return v ? v->get<std::string>() : std::string();
+    }
+    int integer(const json& obj, const char* field, int fallback) {
+        const json* v = get(obj, field, json::value_t::number_integer, "a whole number");
+        return v ? v->get<int>() : fallback;
+    }
+    std::vector<std::string> lines(const json& obj, const char* field) {
+        std::vector<std::string> out;
+        const json* v = get(obj, field, json::value_t::array, "a list of texts");
+        if (!v) return out;
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            if (!(*v)[i].is_string()) {
+                book.fault(mission, step, std::string(field) + "[" + std::to_string(i) + "]",
+                           "must be a text");
+                continue;
+            }
+            out.push_back((*v)[i].get<std::string>());
+        }
+        return out;
+    }
+};
+
+void readGiver(MissionBookData& book, std::size_t mi, const json& g, MissionGiverData& out) {
+    Reader r{book, mi, -1};
+    out.name = r.text(g, "name");
+    if (out.name.empty() && g.contains("name")) book.fault(mi, -1, "giver.name", "is empty");
+    out.area = r.integer(g, "area", 0);
+    if (out.area < 0 || out.area >= kAreas)
+        book.fault(mi, -1, "giver.area", "is " + std::to_string(out.area) + ", not 0, 1 or 2");
+    if (const json* p = r.get(g, "position", json::value_t::array, "[x, y, z]")) {
+        if (p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() || !(*p)[2].is_number())
+            book.fault(mi, -1, "giver.position", "must be [x, y, z]");
+        else
+            out.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+    }
+    if (g.contains("yaw")) {
+        if (g["yaw"].is_number())
+            out.yaw = g["yaw"].get<float>();
+        else
+            book.fault(mi, -1, "giver.yaw", "must be a number");
+    }
+    out.portrait = r.text(g, "portrait", false);
+    out.giverLines = r.lines(g, "giverLines");
+    out.playerLines = r.lines(g, "playerLines");
+    if (out.giverLines.empty() && g.contains("giverLines"))
+        book.fault(mi, -1, "giver.giverLines", "is empty: the giver has nothing to say");
+    if (out.playerLines.size() < out.giverLines.size())
+        book.fault(mi, -1, "giver.playerLines",
+                   "has " + std::to_string(out.playerLines.size()) + " lines for " +
+                       std::to_string(out.giverLines.size()) + " giver lines");
+}
+
+void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json& s,
+              MissionStepData& out) {
+    const int step = static_cast<int>(si);
+    Reader r{book, mi, step};
+    if (!s.is_object()) {
+        book.fault(mi, step, "steps[" + std::to_string(si) + "]", "must be an object");
+        return;
+    }
+    out.index = r.integer(s, "index", -1);
+    if (s.contains("index") && out.index != step)
+        book.fault(mi, step, "index",
+                   "is " + std::to_string(out.index) + " but the step is number " +
+                       std::to_string(si) + " in its mission");
+    const std::string kind = r.text(s, "kind");
+    if (kind == "reach")
+        out.kind = StepKind::Reach;
+    else if (kind == "sit")
+        out.kind = StepKind::Sit;
+    else if (s.contains("kind"))
+        book.fault(mi, step, "kind", "is \"" + kind + "\", not \"reach\" or \"sit\"");
+    out.target = r.text(s, "target");
+    if (out.target.empty() && s.contains("target")) book.fault(mi, step, "target", "is empty");
+    out.area = r.integer(s, "area", 0);
+    if (out.area < 0 || out.area >= kAreas)
+        book.fault(mi, step, "area", "is " + std::to_string(out.area) + ", not 0, 1 or 2");
+    out.mainText = r.text(s, "main");
+    out.shortText = r.text(s, "short");
+    if (s.contains("main") && out.mainText.empty())
+        book.fault(mi, step, "main", "is empty: the main panel row would be blank");
+    if (s.contains("short") && out.shortText.empty())
+        book.fault(mi, step, "short", "is empty: the small panel row would be blank");
+}
+
+}  // namespace
+
+MissionBookData parseMissionBook(std::string_view text, std::string source) {
+    MissionBookData book;
+    book.source = std::move(source);
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        std::string line = book.source + ": not valid JSON; no mission can start";
+        eng::log::error(line);
+        book.errors.push_back(std::move(line));
+        return book;
+    }
+    book.readable = true;
+    if (!doc.is_object() || !doc.contains("missions") || !doc["missions"].is_array()) {
+        std::string line = book.source + ": field \"missions\" must be a list of missions";
+        eng::log::error(line);
+        book.errors.push_back(std::move(line));
+        return book;
+    }
+    const json& list = doc["missions"];
+    book.missions.resize(list.size());
+    for (std::size_t mi = 0; mi < list.size(); ++mi) {
+        const json& m = list[mi];
+        MissionData& out = book.missions[mi];
+        if (!m.is_object()) {
+            book.fault(mi, -1, "missions[" + std::to_string(mi) + "]", "must be an object");
+            continue;
+        }
+        Reader r{book, mi, -1};
+        out.name = r.text(m, "name");
+        if (const json* g = r.get(m, "giver", json::value_t::object, "an object"))
+            readGiver(book, mi, *g, out.giver);
+        if (const json* steps = r.get(m, "steps", json::value_t::array, "a list of steps")) {
+            if (steps->empty()) book.fault(mi, -1, "steps", "is empty");
+            out.steps.resize(steps->size());
+            for (std::size_t si = 0; si < steps->size(); ++si)
+                readStep(book, mi, si, (*steps)[si], out.steps[si]);
+        }
+    }
+    return book;
+}
+
+MissionBookData loadMissionBook(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        MissionBookData book;
+        book.source = path;
+        std::string line = path + ": cannot be read; no mission can start";
+        eng::log::error(line);
+        book.errors.push_back(std::move(line));
+        return book;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parseMissionBook(ss.str(), path);
+}
+
+std::string defaultMissionBookPath() {
+    const std::string local = "data/missions.json";
+    std::error_code ec;
+    if (std::filesystem::exists(local, ec)) return local;
+    return std::string(SCHOOL_SOURCE_DIR) + "/" + local;
+}
