@@ -212,6 +212,7 @@ Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
     music.onValueChanged.addPersistent(settings, "MusicBtn");
     volume.onValueChanged.addPersistent(settings, "VolumeBtn");
     popup.setActive(false);
+    settings.SettingPanelPopup = &popup;
     return settings;
 }
 
