@@ -763,6 +763,9 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
         dir.SelectedObject.push_back(&held);
         toolButtons[static_cast<std::size_t>(i)]->onClick.addPersistent(dir, "SelectedMode", i);
     }
+    auto& sling = dir.SelectedObject[2]->addComponent<ShooterWeapon>();
+    sling.ammoText = &label(rt, "Pebbles", hud, kTopLeft, {240, -100}, {160, 60}, "0", 28, kGold);
+    hub.SlingShot = &sling;
     dir.BallonObject = dir.SelectedObject[1];
     dir.slingshotObject = dir.SelectedObject[2];
     dir.InkObject = dir.SelectedObject[3];
