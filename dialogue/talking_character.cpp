@@ -2,16 +2,13 @@
 
 #include <cstddef>
 
+#include "audio/settings.h"
 #include "core/level_manager.h"
 #include "core/scene_fault.h"
 #include "dialogue/talking_handler.h"
 #include "engine/runtime/runtime.h"
 #include "missions/location_marker.h"
 #include "thirdperson/input.h"
-#if __has_include("audio/settings.h")
-#include "audio/settings.h"
-#define SCHOOL_HAS_SETTINGS 1
-#endif
 
 namespace {
 
@@ -63,9 +60,7 @@ TalkingHandler* panel(const TalkingCharacter& who, const char* operation) {
     return nullptr;
 }
 
-void setSettingsButtonInteractable([[maybe_unused]] const TalkingCharacter& who,
-                                   [[maybe_unused]] bool interactable) {
-#ifdef SCHOOL_HAS_SETTINGS
+void setSettingsButtonInteractable(const TalkingCharacter& who, bool interactable) {
     Settings* s = Settings::instance.get();
     if (!s) {
         reportSceneFault(who, "Settings.instance", "is not set", "settings button lock");
@@ -75,7 +70,6 @@ void setSettingsButtonInteractable([[maybe_unused]] const TalkingCharacter& who,
         b->interactable = interactable;
     else
         reportSceneFault(*s, "SettingOpenButton", "is not set", "settings button lock");
-#endif
 }
 
 // The player's input component, on the player or below it.

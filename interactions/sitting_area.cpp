@@ -2,29 +2,14 @@
 
 #include <cstddef>
 
+#include "audio/main_button_handler.h"
 #include "core/scene_fault.h"
 #include "engine/base/log.h"
-#include "engine/runtime/event.h"
 #include "engine/world/world.h"
 #include "interactions/character_manager.h"
 #include "missions/step_handler.h"
 
 namespace {
-
-// The settings panel's MainButtonHandler lives in the audio module, which builds on this one;
-// its "checkButton" is reached by name so that neither includes the other.
-bool checkButtonHandler(const SittingArea& seat, eng::Button& button, std::size_t i) {
-    for (const auto& c : button.gameObject().components()) {
-        if (c->typeInfo().name != "MainButtonHandler") continue;
-        if (const eng::Operation* op = c->typeInfo().findOperation("checkButton"))
-            eng::callOperation(c.get(), op, eng::Value(), "SittingArea standing up");
-        else
-            reportSceneFault(seat, indexedField("buttonsToDeactive", i),
-                             "carries a MainButtonHandler without checkButton", "button check");
-        return true;
-    }
-    return false;
-}
 
 void setColliderEnabled(const SittingArea& seat, eng::GameObject* o, const char* field, bool on) {
     eng::Collider* c = o ? o->getComponent<eng::Collider>() : nullptr;
@@ -142,7 +127,10 @@ void SittingArea::SetCharacterAtStandingPoint() {
                              "unlocking the button");
             continue;
         }
-        if (!checkButtonHandler(*this, *b, i)) b->interactable = true;
+        if (MainButtonHandler* h = b->getComponent<MainButtonHandler>())
+            h->checkButton();
+        else
+            b->interactable = true;
     }
 }
 

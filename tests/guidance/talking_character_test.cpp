@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 
+#include "audio/settings.h"
 #include "guidance/guidance_scene.h"
 
 namespace {
@@ -183,6 +184,28 @@ TEST_F(GiverTest, one_exchange_runs_from_the_take_over_to_the_main_panel) {
     EXPECT_TRUE(seatStep->StepActive);
     EXPECT_EQ(marker->currentTarget(), seatObject);
     EXPECT_TRUE(path->generating());
+}
+
+TEST_F(GiverTest, the_settings_button_is_locked_from_the_placement_to_the_end) {
+    eng::GameObject& holder = object("Settings");
+    auto& settings = holder.addComponent<Settings>();
+    settings.setEnabled(false);  // its own start-up wires a whole panel; not needed here
+    auto& open = object("SettingsOpen").addComponent<eng::Button>();
+    settings.SettingOpenButton = &open;
+    ASSERT_EQ(Settings::instance.get(), &settings);
+    TalkingCharacter& g = buildGiver(0, {"Hi"}, {"Hello"});
+    buildPanel();
+    buildMissions(0);
+    frames(1);
+    g.startConversation();
+    seconds(1.45);
+    EXPECT_TRUE(open.interactable);
+    seconds(0.1);
+    EXPECT_FALSE(open.interactable);
+    ASSERT_TRUE(press());
+    EXPECT_FALSE(open.interactable);
+    ASSERT_TRUE(press());
+    EXPECT_TRUE(open.interactable);
 }
 
 TEST_F(GiverTest, a_conversation_takes_two_presses_per_exchange) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "audio/main_button_handler.h"
 #include "core/prefs_keys.h"
 #include "guidance/guidance_scene.h"
 #include "interactions/character_manager.h"
@@ -14,18 +15,6 @@
 namespace {
 
 using guidance::SchoolTest;
-
-// Stands in for the settings panel's button component, reached by its registered operation.
-class MainButtonHandler : public eng::Behaviour<MainButtonHandler> {
-  public:
-    std::string buttonPlayerPref;
-    void checkButton() {
-        getComponent<eng::Button>()->interactable = eng::prefs().getInt(buttonPlayerPref) == 1;
-    }
-    static void reflect(eng::Reflect<MainButtonHandler>& r) {
-        r.op("checkButton", &MainButtonHandler::checkButton);
-    }
-};
 
 class SeatTest : public SchoolTest {
   protected:
