@@ -31,6 +31,10 @@ class AdOverlay final : public eng::Overlay, public FullScreenAdPresenter {
     bool press(float x, float y) override;
     bool modal() const override { return control_ != nullptr; }
 
+    /// Where the last frame drew the buttons: window pixels, origin bottom-left.
+    const eng::Rect& closeButton() const { return closeRect_; }
+    const eng::Rect& visitButton() const { return visitRect_; }
+
   private:
     using Clock = std::chrono::steady_clock;
     eng::Rect closeRect_, visitRect_;
@@ -50,6 +54,10 @@ class ConsentOverlay final : public eng::Overlay, public ConsentFormPresenter {
     void draw(eng::UiPainter& painter, int width, int height) override;
     bool press(float x, float y) override;
     bool modal() const override { return static_cast<bool>(answer_); }
+
+    /// Where the last frame drew the buttons: window pixels, origin bottom-left.
+    const eng::Rect& consentButton() const { return consentRect_; }
+    const eng::Rect& refuseButton() const { return refuseRect_; }
 
   private:
     std::function<void(ConsentAnswer)> answer_;
