@@ -322,7 +322,7 @@ void buildClassroom(Runtime& rt, Built& b, std::vector<Ref<Button>>& seatedOff) 
             area.addComponent<SeatZone>().seat = &sa;
         }
     // Spawn 0 at the back, 1 by the door (arriving from the corridor).
-    b.spawns.push_back(&marker(rt, "Spawn0", &env, {-31, 0, 5.5f}, 90));
+    b.spawns.push_back(&marker(rt, "Spawn0", &env, {-21, 0, 6}, -90));
     b.spawns.push_back(&marker(rt, "Spawn1", &env, {-18, 0, 0}, -90));
 }
 
@@ -499,6 +499,9 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     auto& markerImage = *markerImg.getComponent<Image>();
     markerImage.sprite = "marker";
     auto& meter = label(rt, "Meter", hud, kBottomLeft, {640, 320}, {160, 36}, "", 26, kGold);
+    // The marker is placed by its centre on the target's screen point.
+    markerImg.getComponent<UiRect>()->pivot = kCentre;
+    meter.gameObject().getComponent<UiRect>()->pivot = kCentre;
     markerImg.setActive(false);
     meter.gameObject().setActive(false);
 
@@ -615,7 +618,8 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     // ---- Player and camera --------------------------------------------------------------------
     auto& player = rt.createObject("Player");
     player.setTag("Player");
-    player.transform().setPosition({-31, 0, 5.5f});
+    player.transform().setPosition({-21, 0, 6});
+    player.transform().setEulerAngles({0, -90, 0});  // as spawn 0, so the camera starts behind
     auto& cap = player.addComponent<CapsuleCollider>();
     cap.radius = 0.35f;
     cap.height = 1.8f;
@@ -635,13 +639,13 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     hub.OnStand.addPersistent(standToggle, "Hide");
 
     auto& camObj = rt.createObject("PlayerCamera");
-    camObj.transform().setPosition({-35, 3, 5.5f});
+    camObj.transform().setPosition({-16.5f, 3, 6});
     auto& cam = camObj.addComponent<Camera>();
     cam.fieldOfView = 60;
     auto& tpc = camObj.addComponent<ThirdPersonCamera>();
     tpc.target = &player;
     tpc.states.push_back(CameraState{"Default", 4.5f, 1.7f, 0.4f, 60});
-    tpc.setOrbit(90, 18);
+    tpc.setOrbit(-90, 18);
     input.tpCamera = &tpc;
 
     // ---- Guidance -----------------------------------------------------------------------------
