@@ -194,13 +194,13 @@ Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
         label(rt, name, p, kCentre, {-250, y}, {180, 50}, caption, 30, kSoftText, TextAlign::Left);
     };
     row("MusicLabel", 120, "Effects");
-    auto& music = slider(rt, "MusicSlider", p, {40, 120}, {340, 26}, 100);
+    auto& music = slider(rt, "MusicSlider", p, {20, 120}, {320, 26}, 100);
     settings.MusicSlider = &music;
-    settings.MusicText = &label(rt, "MusicText", p, kCentre, {280, 120}, {110, 50}, "100%", 30);
+    settings.MusicText = &label(rt, "MusicText", p, kCentre, {285, 120}, {120, 50}, "100%", 30);
     row("VolumeLabel", 30, "Music");
-    auto& volume = slider(rt, "VolumeSlider", p, {40, 30}, {340, 26}, 100);
+    auto& volume = slider(rt, "VolumeSlider", p, {20, 30}, {320, 26}, 100);
     settings.VolumeSlider = &volume;
-    settings.VolumeText = &label(rt, "VolumeText", p, kCentre, {280, 30}, {110, 50}, "100%", 30);
+    settings.VolumeText = &label(rt, "VolumeText", p, kCentre, {285, 30}, {120, 50}, "100%", 30);
     row("VibrationLabel", -60, "Vibration");
     settings.VibrationButtonOn =
         &button(rt, "VibrationOn", p, kCentre, {40, -60}, {200, 64}, "On", kPlay);

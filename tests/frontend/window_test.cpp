@@ -1,0 +1,85 @@
+// What a player sees of the front end, in a real window (under Xvfb in CI): the boot screen,
+// the main menu and the settings panel. The screenshots stay in the temporary folder for a look.
+#ifdef FRONTEND_WINDOW_TESTS
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/player/player.h"
+#include "engine/render/png.h"
+#include "fixture.h"
+
+namespace frontend_test {
+namespace {
+
+class FrontEndWindow : public FrontEndTest {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
+        FrontEndTest::SetUp();
+    }
+    /// Runs the player for `seconds` and reads back its screenshot.
+    void shoot(const std::string& name, double seconds) {
+        path = (std::filesystem::temp_directory_path() / ("schoolgame_" + name + ".png")).string();
+        eng::PlayerOptions opt;
+        opt.screenshotPath = path;
+        opt.screenshotAfter = seconds;
+        eng::Player player(rt);
+        ASSERT_EQ(player.run(opt), 0);
+        std::string error;
+        ASSERT_TRUE(eng::readPng(path, rgba, w, h, &error)) << error;
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 720);
+    }
+    /// The colour at a pixel given with the origin bottom-left.
+    eng::Color at(int x, int y) const {
+        const std::uint8_t* p = &rgba[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    }
+    std::string path;
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+};
+
+TEST_F(FrontEndWindow, the_boot_bar_fills_from_the_left) {
+    rt.loadSceneNow(0);
+    shoot("boot", 4.0);
+    // The bar spans x 260..1020 at y 240; after about 4 s its left part is filled (yellow).
+    eng::Color filled = at(300, 240), empty = at(980, 240);
+    EXPECT_GT(filled.r, 0.8f);
+    EXPECT_LT(empty.r, 0.3f);
+}
+
+TEST_F(FrontEndWindow, the_menu_shows_the_play_button_in_the_middle) {
+    enter(1);
+    shoot("menu", 0.5);
+    eng::Color play = at(640, 390);
+    EXPECT_GT(play.g, play.r + 0.2f);
+}
+
+TEST_F(FrontEndWindow, the_settings_panel_shades_the_menu_behind_it) {
+    enter(1);
+    frame();
+    ASSERT_TRUE(click("Settings/OpenButton"));
+    shoot("settings", 0.5);
+    eng::Color shade = at(60, 60);
+    EXPECT_LT(shade.r + shade.g + shade.b, 0.3f);
+}
+
+TEST_F(FrontEndWindow, the_level_panel_shows_unlocked_and_locked_levels) {
+    eng::prefs().setInt("Levels", 1);
+    enter(1);
+    frame();
+    ASSERT_TRUE(click("Canvas/Levels"));
+    ASSERT_TRUE(click("Canvas/LevelPanel/Panel/Level2"));
+    shoot("levels", 0.5);
+    // Level 1 is unlocked (blue), level 5 locked (the disabled grey).
+    eng::Color open = at(280, 420), locked = at(1000, 420);
+    EXPECT_GT(open.b, open.r + 0.3f);
+    EXPECT_LT(locked.b - locked.r, 0.1f);
+}
+
+}  // namespace
+}  // namespace frontend_test
+#endif
