@@ -40,44 +40,51 @@ void badge(eng::UiPainter& p, Rect r) {
 }
 }  // namespace
 
-void BannerOverlay::draw(eng::UiPainter& p, int width, int height) {
+Rect BannerOverlay::placement(const BannerState& b, int width, int height) {
     const float s = dpScale(height);
     const float W = static_cast<float>(width), H = static_cast<float>(height);
+    const float w = b.size.fullWidth() ? W : static_cast<float>(b.size.width) * s;
+    const float h = static_cast<float>(b.size.height) * s;
+    float x = (W - w) / 2, y = H - h;  // top centre
+    switch (b.position) {
+        case AdPosition::Top:
+            break;
+        case AdPosition::Bottom:
+            y = 0;
+            break;
+        case AdPosition::TopLeft:
+            x = 0;
+            break;
+        case AdPosition::TopRight:
+            x = W - w;
+            break;
+        case AdPosition::BottomLeft:
+            x = 0, y = 0;
+            break;
+        case AdPosition::BottomRight:
+            x = W - w, y = 0;
+            break;
+        case AdPosition::Center:
+            y = (H - h) / 2;
+            break;
+    }
+    return {x, y, w, h};
+}
+
+void BannerOverlay::draw(eng::UiPainter& p, int width, int height) {
+    width_ = width, height_ = height;
+    const float s = dpScale(height);
     for (const BannerState& b : ads_.banners()) {
         if (!b.visible) continue;
-        float w = b.size.fullWidth() ? W : static_cast<float>(b.size.width) * s;
-        float h = static_cast<float>(b.size.height) * s;
-        float x = (W - w) / 2, y = H - h;  // top centre
-        switch (b.position) {
-            case AdPosition::Top:
-                break;
-            case AdPosition::Bottom:
-                y = 0;
-                break;
-            case AdPosition::TopLeft:
-                x = 0;
-                break;
-            case AdPosition::TopRight:
-                x = W - w;
-                break;
-            case AdPosition::BottomLeft:
-                x = 0, y = 0;
-                break;
-            case AdPosition::BottomRight:
-                x = W - w, y = 0;
-                break;
-            case AdPosition::Center:
-                y = (H - h) / 2;
-                break;
-        }
-        const Rect r{x, y, w, h};
+        const Rect r = placement(b, width, height);
+        const float x = r.x, y = r.y, w = r.w, h = r.h;
         p.rect(r, Color::white());
         p.rectOutline(r, Color{0.72f, 0.74f, 0.8f, 1}, std::max(1.0f, s));
         badge(p, {x + 4 * s, y + h - 18 * s, 44 * s, 14 * s});
         // A fixed buffer: banners are drawn every frame and must not allocate.
         char title[48];
         if (b.size.fullWidth())
-            std::snprintf(title, sizeof title, "Smart banner test ad");
+            std::snprintf(title, sizeof title, "Full-width test banner");
         else
             std::snprintf(title, sizeof title, "%d\xC3\x97%d test banner", b.size.width,
                           b.size.height);
@@ -88,6 +95,17 @@ void BannerOverlay::draw(eng::UiPainter& p, int width, int height) {
         p.text({x, mid - 2 * s - idSize * 1.5f, w, idSize * 1.3f}, b.adUnitId, idSize,
                Color{0.42f, 0.44f, 0.5f, 1}, Align::Center, Align::Middle);
     }
+}
+
+bool BannerOverlay::press(float x, float y) {
+    const auto& banners = ads_.banners();
+    // The newest is drawn last, so it is on top where banners overlap.
+    for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
+        if (!it->visible || !placement(*it, width_, height_).contains({x, y})) continue;
+        ads_.clickBanner(it->id);
+        return true;
+    }
+    return false;
 }
 
 void AdOverlay::present(const PresentedAd& ad, FullScreenAdControl& control) {
@@ -170,14 +188,14 @@ void ConsentOverlay::draw(eng::UiPainter& p, int width, int height) {
     const float W = static_cast<float>(width), H = static_cast<float>(height);
     const float s = layoutScale(W, H);
     p.rect({0, 0, W, H}, Color{0, 0, 0, 0.62f});
-    const Rect box{W / 2 - 330 * s, H / 2 - 190 * s, 660 * s, 380 * s};
+    const Rect box{W / 2 - 330 * s, H / 2 - 150 * s, 660 * s, 300 * s};
     p.rect(box, Color{0.98f, 0.98f, 0.99f, 1}, 18 * s);
     const float pad = 36 * s, top = box.y + box.h;
-    p.text({box.x + pad, top - 84 * s, box.w - 2 * pad, 50 * s}, "Your privacy", 34 * s, kInk,
+    p.text({box.x + pad, top - 86 * s, box.w - 2 * pad, 50 * s}, "Your privacy", 34 * s, kInk,
            Align::Left, Align::Middle);
-    p.text({box.x + pad, top - 240 * s, box.w - 2 * pad, 140 * s},
+    p.text({box.x + pad, top - 200 * s, box.w - 2 * pad, 100 * s},
            "This test consent form stands in for the consent dialog. Choose whether ads may use "
-           "your data to be personalised. You can change your mind later in the settings.",
+           "your data to be personalised.",
            21 * s, Color{0.3f, 0.31f, 0.37f, 1}, Align::Left, Align::Top);
     const float bw = (box.w - 2 * pad - 24 * s) / 2;
     refuseRect_ = {box.x + pad, box.y + pad, bw, 60 * s};

@@ -11,14 +11,20 @@
 
 namespace sdk {
 
-/// Test banners at their size (dp scaled to the window) and position.
+/// Test banners at their size (dp scaled to the window) and position. A press on a visible
+/// banner is the user's tap on it; the game below does not get it.
 class BannerOverlay final : public eng::Overlay {
   public:
-    explicit BannerOverlay(const MobileAdsStandIn& ads) : ads_(ads) {}
+    explicit BannerOverlay(MobileAdsStandIn& ads) : ads_(ads) {}
     void draw(eng::UiPainter& painter, int width, int height) override;
+    bool press(float x, float y) override;
+
+    /// Where banner `b` is drawn in a window of this size: pixels, origin bottom-left.
+    static eng::Rect placement(const BannerState& b, int width, int height);
 
   private:
-    const MobileAdsStandIn& ads_;
+    MobileAdsStandIn& ads_;
+    int width_ = 0, height_ = 0;  ///< of the last frame drawn
 };
 
 /// A labelled test ad over the whole window. A rewarded ad earns its reward only when its

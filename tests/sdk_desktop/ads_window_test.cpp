@@ -5,7 +5,7 @@ using namespace overlays_test;
 
 namespace {
 
-const eng::Color kAdBackground{0.08f, 0.09f, 0.14f};
+const eng::Color kAdBackground{0.07f, 0.08f, 0.12f};
 const eng::Color kBannerPaper{1, 1, 1};
 
 class AdWindowTest : public OverlayWindowTest {
@@ -23,7 +23,7 @@ class AdWindowTest : public OverlayWindowTest {
 TEST_F(AdWindowTest, an_interstitial_covers_the_game_pauses_it_and_a_click_on_close_resumes_it) {
     ready();
     ASSERT_NE(ads().interstitial(), nullptr);
-    const Pixels game = screenshot("game", 0.3);
+    const Pixels game = gameScreenshot();
     EXPECT_FALSE(rt.applicationPaused());
 
     ads().ShowInterstitial("Loading_Scene");
@@ -37,6 +37,11 @@ TEST_F(AdWindowTest, an_interstitial_covers_the_game_pauses_it_and_a_click_on_cl
     const eng::Color band = shown.mean(titleBand());
     EXPECT_LT(distance(band, kAdBackground), 0.1f) << "the ad's title band is not the ad's colour";
     EXPECT_GT(distance(band, game.mean(titleBand())), 0.3f) << "the game still shows through";
+    // The start-up banner at the top is covered too, wholly.
+    ASSERT_NE(ads().banner(), nullptr);
+    EXPECT_LT(distance(shown.mean({kWidth / 2.0f - 280, kHeight - 40.0f, 60, 30}), kAdBackground),
+              0.03f)
+        << "the banner shows through the ad";
 
     bool clicked = false;
     const bool closed = interact(3, [&](double t) {
@@ -102,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Close, RewardedWindow,
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(AdWindowTest, shown_banners_are_drawn_at_their_size_and_position) {
-    const Pixels game = screenshot("game", 0.3);
+    const Pixels game = gameScreenshot();
     ServiceObjectSettings s;
     s.customBannerPosition = sdk::AdPosition::BottomRight;
     ready(s);
@@ -137,6 +142,43 @@ TEST_F(AdWindowTest, shown_banners_are_drawn_at_their_size_and_position) {
             EXPECT_LT(distance(c, game.mean(p.box)), 0.06f) << "the game does not show here";
         }
     }
+}
+
+TEST_F(AdWindowTest, a_real_click_on_a_banner_is_the_banners_and_not_the_games) {
+    ServiceObjectSettings s;
+    s.customBannerPosition = sdk::AdPosition::BottomRight;
+    ready(s);
+    sdk::BannerView* view = ads().banner();
+    ASSERT_NE(view, nullptr);
+    int bannerClicks = 0, gameClicks = 0;
+    view->onAdClicked += [&] { ++bannerClicks; };
+    // A game button right under the banner.
+    eng::GameObject* canvas = rt.find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto& under = rt.createObject("UnderTheBanner", canvas);
+    auto& r = under.addComponent<eng::UiRect>();
+    r.anchorMin = r.anchorMax = r.pivot = {0.5f, 1};
+    r.sizeDelta = {600, 100};
+    under.addComponent<eng::Image>();
+    under.addComponent<eng::Button>().onClick.addListener([&] { ++gameClicks; });
+
+    bool clicked = false;
+    const sdk::BannerState* state = nullptr;
+    for (const auto& b : platform().mobileAdsStandIn().banners())
+        if (b.size == sdk::AdSize::banner()) state = &b;
+    ASSERT_NE(state, nullptr);
+    const eng::Rect placed = sdk::BannerOverlay::placement(*state, kWidth, kHeight);
+    const bool done = interact(3, [&](double t) {
+        if (!clicked && t > 0.4) {
+            clicked = true;
+            EXPECT_TRUE(click(placed)) << "xdotool failed";
+        }
+        return bannerClicks > 0;
+    });
+    EXPECT_TRUE(done) << "the click did not reach the banner";
+    headless(0.2);
+    EXPECT_EQ(bannerClicks, 1);
+    EXPECT_EQ(gameClicks, 0) << "the game's button under the banner took the click";
 }
 
 }  // namespace

@@ -127,11 +127,14 @@ class OverlayWindowTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) rt.frame(1.0 / 60);
     }
 
+    /// The scene alone, to compare with.
+    Pixels gameScreenshot() { return screenshot("game", 0.3, {}, false); }
+
     /// Shows the window for `after` real seconds and reads back what it showed. `everyFrame`
     /// sees the real seconds since the window opened. With SCHOOLGAME_OVERLAY_SHOTS set to a
-    /// folder the picture is also kept there as `name`.png.
+    /// folder the picture is also kept there as `name`.png, unless `keep` is false.
     Pixels screenshot(const std::string& name, double after,
-                      const std::function<void(double)>& everyFrame = {}) {
+                      const std::function<void(double)>& everyFrame = {}, bool keep = true) {
         std::filesystem::path file =
             std::filesystem::temp_directory_path() / ("schoolgame_overlays_" + name + ".png");
         eng::PlayerOptions opt;
@@ -155,7 +158,8 @@ class OverlayWindowTest : public ::testing::Test {
         }
         EXPECT_EQ(px.w, kWidth);
         EXPECT_EQ(px.h, kHeight);
-        if (const char* dir = std::getenv("SCHOOLGAME_OVERLAY_SHOTS")) {
+        const char* dir = std::getenv("SCHOOLGAME_OVERLAY_SHOTS");
+        if (keep && dir) {
             std::error_code ec;
             std::filesystem::copy_file(file, std::filesystem::path(dir) / (name + ".png"),
                                        std::filesystem::copy_options::overwrite_existing, ec);
