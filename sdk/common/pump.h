@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sdk {
@@ -41,6 +42,9 @@ class SdkPump {
     void attach(Client& client);
     void detach(Client& client);
 
+    /// Expires when the pump is destroyed: objects that may outlive it (a consent form the game
+    /// still holds) check it before they cancel their actions.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
     /// Real seconds pumped so far.
     double now() const { return now_; }
     /// Number of updates so far.
@@ -68,6 +72,7 @@ class SdkPump {
     std::uint64_t seq_ = 0;
     std::uint64_t updates_ = 0;
     bool delivering_ = false;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace sdk

@@ -9,10 +9,11 @@ namespace sdk {
 
 HeadlessConsentFormPresenter::HeadlessConsentFormPresenter(SdkPump& pump,
                                                            const StandInSettings& settings)
-    : pump_(pump), settings_(settings) {}
+    : pump_(pump), pumpAlive_(pump.lifetime()), settings_(settings) {}
 
 HeadlessConsentFormPresenter::~HeadlessConsentFormPresenter() {
-    pump_.cancel(this);
+    // A form the game still holds can outlive the services that made it.
+    if (!pumpAlive_.expired()) pump_.cancel(this);
 }
 
 void HeadlessConsentFormPresenter::present(std::function<void(ConsentAnswer)> answer) {

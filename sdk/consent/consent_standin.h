@@ -33,6 +33,7 @@ class HeadlessConsentFormPresenter final : public ConsentFormPresenter {
 
   private:
     SdkPump& pump_;
+    std::weak_ptr<const void> pumpAlive_;
     const StandInSettings& settings_;
 };
 
