@@ -155,7 +155,7 @@ TEST_F(WindowTest, scene_and_ui_land_where_they_were_drawn) {
 
     // Keep a screenshot next to the test binary for eyes to check.
     EXPECT_TRUE(renderer.saveScreenshot(
-        (std::filesystem::current_path() / "render_window_test.png").string()));
+        (std::filesystem::temp_directory_path() / "render_window_test.png").string()));
 }
 
 TEST_F(WindowTest, translucent_meshes_blend_over_what_is_behind_them) {
