@@ -78,6 +78,10 @@ struct RewardCase {
     int success;
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class RewardedWindow : public AdWindowTest, public ::testing::WithParamInterface<RewardCase> {};
 
 TEST_P(RewardedWindow, a_click_on_close_ends_the_ad_and_only_a_watched_one_earns) {

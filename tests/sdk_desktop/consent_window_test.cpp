@@ -14,6 +14,10 @@ struct AnswerCase {
     bool formAgain;  ///< the form script shows the form again while consent is still required
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ConsentWindow : public OverlayWindowTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(ConsentWindow, the_form_covers_the_game_and_a_click_on_a_button_records_the_answer) {

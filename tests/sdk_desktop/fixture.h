@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -190,11 +191,17 @@ class OverlayWindowTest : public ::testing::Test {
 
     /// A real left click at the middle of `r` (window pixels, origin bottom-left).
     bool click(eng::Rect r) {
-        // xdotool speaks top-left pixels; without a window manager the window sits at the origin.
+        // xdotool speaks top-left pixels; without a window manager every window sits at the
+        // origin, so this one is raised first in case another test's window covers it.
         const int x = static_cast<int>(r.x + r.w / 2);
         const int y = kHeight - static_cast<int>(r.y + r.h / 2);
-        return runProgram({"xdotool", "search", "--name", title, "mousemove", "--window", "%1",
-                           std::to_string(x), std::to_string(y), "click", "1"});
+        // The search reads every window's name and gives up when another program's window
+        // goes away under it, before anything is clicked: a few tries are safe.
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (runProgram({"xdotool", "search", "--name", title, "windowraise", "%1", "mousemove",
+                            "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}))
+                return true;
+        return false;
     }
 
     bool logged(const std::string& text) const { return logSink->contains(text); }
