@@ -156,6 +156,7 @@ struct Player::Impl {
     bool inspector = false;
     bool stats = false;
     bool mouseHeld = false;
+    bool wasModal = false;
     Ref<GameObject> selected;
 
     explicit Impl(Runtime& r) : rt(r) {
@@ -167,6 +168,13 @@ struct Player::Impl {
     void handleInput(const std::vector<Overlay*>& overlays) {
         bool modal =
             std::any_of(overlays.begin(), overlays.end(), [](Overlay* o) { return o->modal(); });
+        if (modal && !wasModal) {
+            // An ad or form covers the game, as another app would: the game sees its keys
+            // released and nothing more until it is gone.
+            for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+                rt.input().setKey(static_cast<KeyCode>(k), false);
+        }
+        wasModal = modal;
         for (const InputEvent& e : events) {
             switch (e.type) {
                 case InputEvent::KeyDown:
@@ -177,7 +185,7 @@ struct Player::Impl {
                         stats = !stats;
                     else if (e.key == Key::F11)
                         window.toggleFullscreen();
-                    else if (!renderer.imguiWantsKeyboard())
+                    else if (!modal && !renderer.imguiWantsKeyboard())
                         rt.input().setKey(toKeyCode(e.key), true);
                     break;
                 case InputEvent::KeyUp:

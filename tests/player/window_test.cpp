@@ -1,7 +1,5 @@
 // The test bed in a real window (under Xvfb in CI): what a player sees, and a real mouse click.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +13,7 @@
 #include "engine/render/png.h"
 #include "engine/runtime/ui.h"
 #include "engine/world/world.h"
-
-extern char** environ;
+#include "support/real_click.h"
 
 using namespace eng;
 
@@ -24,18 +21,6 @@ namespace {
 
 bool haveDisplay() {
     return std::getenv("DISPLAY") != nullptr;
-}
-
-// Runs a program without a shell; true when it exited with 0.
-bool runProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 struct Pixels {
@@ -110,11 +95,8 @@ TEST_F(WindowTest, a_real_mouse_click_on_the_button_throws_the_ball) {
         if (!clicked && elapsed > 0.7) {
             clicked = true;
             Rect r = btn->getComponent<UiRect>()->screenRect();
-            // xdotool speaks top-left pixels of the screen; the window opens at its origin.
-            int x = static_cast<int>(r.x + r.w / 2), y = 720 - static_cast<int>(r.y + r.h / 2);
-            // No window manager under Xvfb: move relative to the window, then click.
-            runProgram({"xdotool", "search", "--name", "click test", "mousemove", "--window", "%1",
-                        std::to_string(x), std::to_string(y), "click", "1"});
+            testsupport::clickWindow("click test", static_cast<int>(r.x + r.w / 2),
+                                     static_cast<int>(r.y + r.h / 2), 720);
         }
         if (sink->contains("ball thrown")) rt.quit();
     });

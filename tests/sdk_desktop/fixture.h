@@ -2,8 +2,7 @@
 // The ad and consent overlays in a real window (under Xvfb in CI): a small classroom scene, the
 // platform services with the desktop presenters, screenshots and real mouse clicks.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "support/real_click.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +27,6 @@
 #include "services/mob_ads_network.h"
 #include "services/platform_services.h"
 #include "services/service_objects.h"
-
-extern char** environ;
 
 namespace overlays_test {
 
@@ -59,18 +56,6 @@ struct Pixels {
 /// Sum of the channel differences.
 inline float distance(eng::Color a, eng::Color b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-/// Runs a program without a shell; true when it exited with 0.
-inline bool runProgram(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 /// A classroom with desks, a blackboard and two pupils, seen from the door.
@@ -191,17 +176,8 @@ class OverlayWindowTest : public ::testing::Test {
 
     /// A real left click at the middle of `r` (window pixels, origin bottom-left).
     bool click(eng::Rect r) {
-        // xdotool speaks top-left pixels; without a window manager every window sits at the
-        // origin, so this one is raised first in case another test's window covers it.
-        const int x = static_cast<int>(r.x + r.w / 2);
-        const int y = kHeight - static_cast<int>(r.y + r.h / 2);
-        // The search reads every window's name and gives up when another program's window
-        // goes away under it, before anything is clicked: a few tries are safe.
-        for (int attempt = 0; attempt < 3; ++attempt)
-            if (runProgram({"xdotool", "search", "--name", title, "windowraise", "%1", "mousemove",
-                            "--window", "%1", std::to_string(x), std::to_string(y), "click", "1"}))
-                return true;
-        return false;
+        return testsupport::clickWindow(title, static_cast<int>(r.x + r.w / 2),
+                                        static_cast<int>(r.y + r.h / 2), kHeight);
     }
 
     bool logged(const std::string& text) const { return logSink->contains(text); }
