@@ -90,6 +90,9 @@ struct RoutineState {
     bool finished = false;
     bool running = false;
     bool killed = false;
+    bool retired = false;       ///< queued to be freed
+    std::uint32_t slot = 0;     ///< place in the runtime's routine table
+    std::uint64_t waitSeq = 0;  ///< number of the current wait
 };
 
 namespace detail {

@@ -58,7 +58,7 @@ Runtime::~Runtime() {
         scenes_.pop_back();
     }
     for (auto& r : routines_)
-        if (r->root) r->root.destroy();
+        if (r && r->root) r->root.destroy();
     routines_.clear();
     g_current = previous_;
     if (previous_) {
@@ -641,6 +641,7 @@ void beginWait(RoutineState* state, WaitKind kind, double seconds, std::function
     state->frame = r.time().frameCount;
     state->until = (kind == WaitKind::RealTime ? r.time().unscaledTime : r.time().time) + seconds;
     state->condition = std::move(cond);
+    r.scheduleWait(*state);
 }
 }  // namespace detail
 
@@ -682,18 +683,27 @@ RoutineHandle Runtime::startRoutine(Component& owner, Routine routine) {
     }
     Routine::Handle h = routine.release();
     if (!h) return {};
-    auto st = std::make_unique<RoutineState>();
-    st->id = ++nextRoutineId_;
-    st->owner = &owner;
-    st->root = h;
-    st->leaf = h;
-    h.promise().state = st.get();
-    RoutineState* raw = st.get();
-    routines_.push_back(std::move(st));
+    std::uint32_t slot;
+    if (!freeRoutineSlots_.empty()) {
+        slot = freeRoutineSlots_.back();
+        freeRoutineSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    routines_[slot] = std::make_unique<RoutineState>();
+    RoutineState& st = *routines_[slot];
+    st.id = ++nextRoutineId_;
+    st.slot = slot;
+    st.owner = &owner;
+    st.root = h;
+    st.leaf = h;
+    h.promise().state = &st;
+    ++liveRoutines_;
     ++owner.routines_;
     // Runs at once up to its first wait.
-    resume(*raw);
-    return {raw->id};
+    resume(st);
+    return {st.id};
 }
 
 void Runtime::resume(RoutineState& s) {
@@ -705,58 +715,119 @@ void Runtime::resume(RoutineState& s) {
     s.leaf.resume();
     runningRoutine_ = prev;
     s.running = false;
+    if (s.finished || s.killed) retire(s);
+}
+
+void Runtime::retire(RoutineState& s) {
+    if (s.retired) return;
+    s.retired = true;
+    deadRoutines_.push_back(s.slot);
 }
 
 void Runtime::stopRoutine(RoutineHandle h) {
     for (auto& r : routines_)
-        if (r->id == h.id) r->killed = true;
+        if (r && r->id == h.id && !r->killed) {
+            r->killed = true;
+            if (!r->running) retire(*r);
+        }
 }
 
 void Runtime::stopRoutinesOf(Component& owner) {
     if (owner.routines_ == 0) return;
     for (auto& r : routines_)
-        if (r->owner.get() == &owner) r->killed = true;
+        if (r && !r->killed && r->owner.get() == &owner) {
+            r->killed = true;
+            if (!r->running) retire(*r);
+        }
 }
 
-bool Runtime::waitOver(const RoutineState& s, bool endOfFrame) const {
-    if (s.killed || s.finished || s.running) return false;
-    if (endOfFrame) return s.wait == WaitKind::EndOfFrame;
-    if (time_.frameCount <= s.frame) return false;
+void Runtime::scheduleWait(RoutineState& s) {
+    // Each wait gets a fresh number, so an entry left by an earlier wait (or by a routine whose
+    // slot was reused) is recognised as stale when it comes up.
+    WaitEntry e{s.until, ++waitCounter_, s.slot, 0};
+    s.waitSeq = e.seq = waitCounter_;
     switch (s.wait) {
-        case WaitKind::None:
-        case WaitKind::NextFrame:
-            return true;
         case WaitKind::GameTime:
-            return time_.time + kTimeEpsilon >= s.until;
+            gameWaits_.push_back(e);
+            std::push_heap(gameWaits_.begin(), gameWaits_.end(), WaitEntry::later);
+            break;
         case WaitKind::RealTime:
-            return time_.unscaledTime + kTimeEpsilon >= s.until;
-        case WaitKind::Until:
-            return !s.condition || s.condition();
+            realWaits_.push_back(e);
+            std::push_heap(realWaits_.begin(), realWaits_.end(), WaitEntry::later);
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrameWaits_.push_back(e);
+            break;
         default:
-            return false;
+            frameWaits_.push_back(e);
+            break;
+    }
+}
+
+RoutineState* Runtime::waiting(const WaitEntry& e) const {
+    if (e.slot >= routines_.size()) return nullptr;
+    RoutineState* s = routines_[e.slot].get();
+    if (!s || s->waitSeq != e.seq || s->killed || s->finished || s->running) return nullptr;
+    if (!s->owner) return nullptr;
+    return s;
+}
+
+void Runtime::resumeDue(std::vector<WaitEntry>& heap, double now) {
+    // Pops what is due; a wait that began in this very frame goes back for the next one.
+    scratchWaits_.clear();
+    while (!heap.empty() && heap.front().until <= now + kTimeEpsilon) {
+        std::pop_heap(heap.begin(), heap.end(), WaitEntry::later);
+        WaitEntry e = heap.back();
+        heap.pop_back();
+        RoutineState* s = waiting(e);
+        if (!s) continue;
+        if (time_.frameCount <= s->frame)
+            scratchWaits_.push_back(e);
+        else
+            resume(*s);
+    }
+    for (const WaitEntry& e : scratchWaits_) {
+        heap.push_back(e);
+        std::push_heap(heap.begin(), heap.end(), WaitEntry::later);
     }
 }
 
 void Runtime::resumeRoutines(bool endOfFrame) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        RoutineState& s = *routines_[i];
-        if (!s.owner) s.killed = true;
-        if (waitOver(s, endOfFrame)) resume(s);
+    // Only waits that can end are looked at: timed waits come off heaps by due time, so a
+    // thousand long waits cost nothing per frame.
+    if (endOfFrame) {
+        std::swap(endOfFrameWaits_, scratchList_);
+        for (const WaitEntry& e : scratchList_)
+            if (RoutineState* s = waiting(e)) resume(*s);
+        scratchList_.clear();
+    } else {
+        std::swap(frameWaits_, scratchList_);
+        for (const WaitEntry& e : scratchList_) {
+            RoutineState* s = waiting(e);
+            if (!s) continue;
+            bool over = time_.frameCount > s->frame &&
+                        (s->wait != WaitKind::Until || !s->condition || s->condition());
+            if (over)
+                resume(*s);
+            else
+                frameWaits_.push_back(e);
+        }
+        scratchList_.clear();
+        resumeDue(gameWaits_, time_.time);
+        resumeDue(realWaits_, time_.unscaledTime);
     }
     // Free finished and stopped routines (never while one is running: it may be us).
     if (runningRoutine_) return;
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < routines_.size(); ++r) {
-        auto& s = routines_[r];
-        if (s->finished || s->killed || !s->owner) {
-            if (Component* o = s->owner.get()) --o->routines_;
-            if (s->root) s->root.destroy();
-            s.reset();
-        } else {
-            routines_[w++] = std::move(s);
-        }
+    for (std::uint32_t slot : deadRoutines_) {
+        auto& s = routines_[slot];
+        if (!s) continue;
+        if (Component* o = s->owner.get()) --o->routines_;
+        if (s->root) s->root.destroy();
+        s.reset();
+        --liveRoutines_;
+        freeRoutineSlots_.push_back(slot);
     }
-    routines_.resize(w);
+    deadRoutines_.clear();
 }
 
 // ---- Delayed calls --------------------------------------------------------------------------
@@ -769,40 +840,62 @@ void Runtime::addDelayedCall(Component& target, std::string_view op, double seco
                    " has no operation \"" + std::string(op) + "\" without arguments");
         return;
     }
-    delayed_.push_back({&target, o, time_.time + seconds, interval, false});
+    DelayedCall d{&target, o, time_.time + seconds, interval, false, ++delayedCounter_};
+    // One scheduled while calls run waits for the next frame's run, even when due now.
+    if (runningDelayed_) {
+        delayedLater_.push_back(d);
+        return;
+    }
+    delayed_.push_back(d);
+    std::push_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
 }
 
 void Runtime::cancelDelayedCalls(Component& target, std::string_view op) {
-    for (auto& d : delayed_)
-        if (d.target.get() == &target && (op.empty() || d.op->name == op)) d.cancelled = true;
+    for (auto* v : {&delayed_, &delayedLater_})
+        for (auto& d : *v)
+            if (d.target.get() == &target && (op.empty() || d.op->name == op)) d.cancelled = true;
 }
 
 bool Runtime::hasDelayedCall(const Component& target, std::string_view op) const {
-    for (auto& d : delayed_)
-        if (!d.cancelled && d.target.get() == &target && (op.empty() || d.op->name == op))
-            return true;
+    for (auto* v : {&delayed_, &delayedLater_})
+        for (auto& d : *v)
+            if (!d.cancelled && d.target.get() == &target && (op.empty() || d.op->name == op))
+                return true;
     return false;
 }
 
+std::size_t Runtime::delayedCallCount() const {
+    std::size_t n = 0;
+    for (auto* v : {&delayed_, &delayedLater_})
+        for (auto& d : *v)
+            if (!d.cancelled && d.target) ++n;
+    return n;
+}
+
 void Runtime::runDelayedCalls() {
-    const std::size_t n = delayed_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        // By index and copied: the call may schedule more (appended, run from next frame).
-        if (delayed_[i].cancelled) continue;
-        Component* t = delayed_[i].target.get();
-        if (!t) {
-            delayed_[i].cancelled = true;
-            continue;
+    // Due calls come off a heap by due time, so calls far in the future cost nothing per frame.
+    runningDelayed_ = true;
+    while (!delayed_.empty() && delayed_.front().due <= time_.time + kTimeEpsilon) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
+        DelayedCall d = delayed_.back();
+        delayed_.pop_back();
+        Component* t = d.target.get();
+        if (d.cancelled || !t) continue;
+        if (d.interval >= 0) {
+            // Repeats go back after this run: an interval of 0 means once per frame.
+            DelayedCall again = d;
+            again.due += d.interval > 0 ? d.interval : std::max(time_.deltaTime, kTimeEpsilon * 2);
+            delayedLater_.push_back(again);
         }
-        if (time_.time + kTimeEpsilon < delayed_[i].due) continue;
-        const Operation* op = delayed_[i].op;
-        if (delayed_[i].interval >= 0)
-            delayed_[i].due += delayed_[i].interval > 0 ? delayed_[i].interval : time_.deltaTime;
-        else
-            delayed_[i].cancelled = true;
-        callOperation(t, op, Value(), "delayed call");
+        callOperation(t, d.op, Value(), "delayed call");
     }
-    std::erase_if(delayed_, [](const DelayedCall& d) { return d.cancelled; });
+    runningDelayed_ = false;
+    for (const DelayedCall& d : delayedLater_) {
+        if (d.cancelled) continue;
+        delayed_.push_back(d);
+        std::push_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
+    }
+    delayedLater_.clear();
 }
 
 void Runtime::runPointerEvents() {

@@ -163,8 +163,12 @@ class Runtime {
     void addDelayedCall(Component& target, std::string_view op, double seconds, double interval);
     void cancelDelayedCalls(Component& target, std::string_view op);  ///< empty op: all
     bool hasDelayedCall(const Component& target, std::string_view op) const;
-    std::size_t routineCount() const { return routines_.size(); }
-    std::size_t delayedCallCount() const { return delayed_.size(); }
+    /// Routines started and not yet ended.
+    std::size_t routineCount() const { return liveRoutines_; }
+    /// Delayed calls still to run (not cancelled, target alive).
+    std::size_t delayedCallCount() const;
+    /// Files the routine's current wait (called as a routine begins a wait).
+    void scheduleWait(RoutineState& s);
     RoutineState* runningRoutine() const { return runningRoutine_; }
     ui::UiState& uiState() { return *ui_; }
 
@@ -186,6 +190,20 @@ class Runtime {
         double due = 0;
         double interval = -1;  ///< repeating when >= 0
         bool cancelled = false;
+        std::uint64_t order = 0;  ///< ties run in the order they were scheduled
+        static bool later(const DelayedCall& a, const DelayedCall& b) {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    /// A routine's wait, as filed in the heaps and lists below.
+    struct WaitEntry {
+        double until;
+        std::uint64_t seq;  ///< the wait's number; stale once the routine waits again or ends
+        std::uint32_t slot;
+        std::uint32_t pad;
+        static bool later(const WaitEntry& a, const WaitEntry& b) {
+            return a.until != b.until ? a.until > b.until : a.seq > b.seq;
+        }
     };
     struct PendingDestroy {
         Ref<GameObject> object;
@@ -214,7 +232,9 @@ class Runtime {
     // Routines.
     void resumeRoutines(bool endOfFrame);
     void resume(RoutineState& s);
-    bool waitOver(const RoutineState& s, bool endOfFrame) const;
+    void retire(RoutineState& s);
+    RoutineState* waiting(const WaitEntry& e) const;
+    void resumeDue(std::vector<WaitEntry>& heap, double now);
     void runDelayedCalls();
     void runPointerEvents();
 
@@ -239,10 +259,17 @@ class Runtime {
 
     CallList updates_, fixedUpdates_, lateUpdates_;
     std::vector<Ref<Component>> pendingStarts_;
-    std::vector<std::unique_ptr<RoutineState>> routines_;
-    std::uint64_t nextRoutineId_ = 0;
+    std::vector<std::unique_ptr<RoutineState>> routines_;  ///< by slot; null slots are free
+    std::vector<std::uint32_t> freeRoutineSlots_, deadRoutines_;
+    std::size_t liveRoutines_ = 0;
+    std::uint64_t nextRoutineId_ = 0, waitCounter_ = 0;
     RoutineState* runningRoutine_ = nullptr;
-    std::vector<DelayedCall> delayed_;
+    std::vector<WaitEntry> gameWaits_, realWaits_;  ///< heaps by due time
+    std::vector<WaitEntry> frameWaits_, endOfFrameWaits_, scratchList_, scratchWaits_;
+    std::vector<DelayedCall> delayed_;  ///< heap by due time
+    std::vector<DelayedCall> delayedLater_;
+    std::uint64_t delayedCounter_ = 0;
+    bool runningDelayed_ = false;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PointerEvent> pointerQueue_;
     std::vector<System*> systems_;
