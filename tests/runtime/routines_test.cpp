@@ -174,6 +174,25 @@ TEST_F(RoutineTest, stop_one_routine_or_all_of_a_component) {
     EXPECT_EQ(b, 4);
 }
 
+Routine waitThenLog(std::vector<std::string>& out, std::string name, double s) {
+    co_await WaitForSeconds(s);
+    out.push_back(name);
+}
+
+TEST_F(RoutineTest, timed_waits_end_in_due_order_and_a_stopped_long_wait_is_freed_at_once) {
+    std::vector<std::string> out;
+    host.startCoroutine(waitThenLog(out, "c", 0.2));
+    host.startCoroutine(waitThenLog(out, "a", 0.05));
+    RoutineHandle longOne = host.startCoroutine(waitThenLog(out, "never", 3600));
+    host.startCoroutine(waitThenLog(out, "b", 0.1));
+    frames(15);
+    EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(rt.routineCount(), 1u);
+    host.stopCoroutine(longOne);
+    frames(1);
+    EXPECT_EQ(rt.routineCount(), 0u);
+}
+
 TEST_F(RoutineTest, a_routine_cannot_start_on_an_inactive_object) {
     int ticks = 0;
     host.gameObject().setActive(false);
