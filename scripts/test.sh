@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds every target and runs every test.
 # Window tests run under Xvfb (started here when no display is available).
+# SCHOOL_SANITIZERS=1 also builds and runs everything under ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SCHOOL_WINDOW_TESTS=1 ./scripts/setup.sh
@@ -20,3 +21,10 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 ctest --preset debug -j"$jobs"
+
+# The address and undefined-behaviour sanitizer build as well, when asked.
+if [ "${SCHOOL_SANITIZERS:-0}" = 1 ]; then
+  cmake --preset sanitizers >/dev/null
+  cmake --build --preset sanitizers -j"$jobs"
+  ctest --preset sanitizers -j"$jobs"
+fi
