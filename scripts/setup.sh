@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev
+  libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev libimgui-dev libglew-dev libgl-dev
   fonts-dejavu-core zlib1g-dev
 )
