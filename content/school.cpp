@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/bg_sound_controller.h"
 #include "audio/settings.h"
 #include "audio/sound_manager.h"
 #include "content/frontend_scenes.h"
@@ -76,6 +77,16 @@ class TalkZone : public Behaviour<TalkZone> {
     Ref<TalkingCharacter> giver;
     void onTriggerEnter(Collider& other) override {
         if (isPlayer(other) && giver && !giver->conversationStarted()) giver->startConversation();
+    }
+};
+
+/// Behind the teacher's desk: a player caught there while a mission runs fails it.
+class TeacherCatch : public Behaviour<TeacherCatch> {
+  public:
+    Ref<GameObject> missionPanel;  ///< the small mission panel: up while a mission runs
+    void onTriggerEnter(Collider& other) override {
+        if (!isPlayer(other) || !missionPanel || !missionPanel->activeInHierarchy()) return;
+        if (LevelManager* lm = LevelManager::instance.get()) lm->MissionFailed();
     }
 };
 
@@ -288,6 +299,7 @@ void buildClassroom(Runtime& rt, Built& b, std::vector<Ref<Button>>& seatedOff) 
     solid(rt, "Blackboard", &env, {-34.8f, 1.6f, 0}, {0.1f, 1.4f, 6}, Color{0.12f, 0.28f, 0.2f});
     solid(rt, "TeacherDesk", &env, {-33.5f, 0.45f, 4}, {1.2f, 0.9f, 2.2f}, kDesk);
     door(rt, env, "DoorToCorridor", {-15.6f, 0, 0}, 1, 2);
+    person(rt, "Teacher", &env, {-34.2f, 0, 2.2f}, 90, Color{0.35f, 0.35f, 0.55f});
     // Desks in three rows of three; the player may use any seat.
     int n = 0;
     for (int row = 0; row < 3; ++row)
@@ -393,8 +405,12 @@ GameObject& buildGiver(Runtime& rt, Built& b, const MissionGiverData& g, int mis
     auto& giver = marker(rt, g.name, env, g.position, g.yaw);
     auto& model = person(rt, "Model", &giver, g.position, g.yaw, kGold);
     (void)model;
-    const Vec3 front = giver.transform().forward() * 1.4f;
-    auto& stand = marker(rt, "Stand", &giver, g.position + front, g.yaw + 180);
+    // The talk spot is 2.2 m out, a little to the giver's left: from there the conversation
+    // camera's two poses (fixed in TalkingCharacter) show the giver clear of the player, and
+    // the player past the giver's shoulder.
+    const Transform& gt = giver.transform();
+    const Vec3 front = gt.forward() * 2.2f - gt.right() * 0.2f;
+    auto& stand = marker(rt, "Stand", &giver, g.position + front, g.yaw + 175);
     trigger(stand, {1.6f, 2, 1.6f});
     groundDisc(stand, 1.2f, Color{1.0f, 0.85f, 0.2f, 0.5f});
     auto& camObj = rt.createObject("TalkCamera", &giver);
@@ -429,6 +445,16 @@ void buildSchool(Runtime& rt, Scene& scene) {
 void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     // Played on its own (a test, a scenario) the school has no boot scene before it.
     if (!MobAdsNetwork::instance) buildServiceObjects(rt);
+    // The menu music comes from the boot scene; alone, the school makes it as the boot scene
+    // does, so the sound manager finds it.
+    if (!rt.find("BgSoundMain")) {
+        auto& bg = rt.createObject("BgSoundMain");
+        auto& music = bg.addComponent<AudioSource>();
+        music.clip = AudioClip{"music"};
+        music.loop = true;
+        music.playOnAwake = true;
+        bg.addComponent<BgSoundController>();
+    }
     buildSoundManager(rt);
 
     // ---- HUD and popups first: seats and the director refer to them -------------------------
@@ -441,7 +467,6 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     auto& joyObj =
         panel(rt, "Joystick", hud, kBottomLeft, {60, 60}, {220, 220}, Color{1, 1, 1, 0.18f});
     joyObj.addComponent<Joystick>().radius = 80;
-    panel(rt, "Knob", joyObj, kCentre, {0, 0}, {90, 90}, Color{1, 1, 1, 0.45f});
     auto& movement = rt.createObject("MovementButtons", &hud);
     movement.addComponent<UiRect>().stretch();
     movement.setActive(false);
@@ -453,8 +478,10 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     auto& action =
         button(rt, "ActionButton", hud, kBottomRight, {-60, 60}, {140, 120}, "Act", kQuiet);
     action.gameObject().setActive(false);
-    auto& defense =
-        button(rt, "DefenseButton", hud, kBottomRight, {-220, 60}, {120, 100}, "Block", kQuiet);
+    // No caption: the director switches the button's image off shortly after start, and a
+    // caption would be left floating over the scene.
+    auto& defense = panel(rt, "DefenseButton", hud, kBottomRight, {-220, 60}, {120, 100}, kQuiet)
+                        .addComponent<Button>();
     auto& healthBtn =
         button(rt, "HealthButton", hud, kTopLeft, {24, -100}, {200, 60}, "+ Health", kDanger, 26);
     auto& inventory =
@@ -474,34 +501,43 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     auto& miniMap =
         panel(rt, "MiniMap", hud, {1, 1}, {-200, -24}, {180, 120}, Color{0.1f, 0.2f, 0.15f, 0.7f});
     label(rt, "Caption", miniMap, kCentre, {0, 0}, {170, 40}, "Map", 22);
-    auto& newMission = label(rt, "NewMissionText", hud, kTop, {0, -110}, {800, 60},
-                             "New mission! Follow the marker.", 38, kGold);
-    newMission.gameObject().setActive(false);
+    // On a backing of its own: gold text alone is lost against the pale walls.
+    auto& newMission = panel(rt, "NewMissionText", hud, kTop, {0, -170}, {620, 64},
+                             Color{0.05f, 0.07f, 0.14f, 0.75f});
+    newMission.getComponent<Image>()->raycastTarget = false;
+    label(rt, "Label", newMission, kCentre, {0, 0}, {600, 60}, "New mission! Follow the marker.",
+          34, kGold);
+    newMission.setActive(false);
 
     // Small mission panel (top left) with five rows.
-    auto& small = panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -180}, {420, 240});
-    label(rt, "Title", small, kTop, {0, -8}, {400, 40}, "Mission", 28, kGold);
+    auto& small = panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -176}, {380, 206},
+                        Color{0.10f, 0.14f, 0.26f, 0.8f});
+    label(rt, "Title", small, kTop, {0, -6}, {360, 36}, "Mission", 26, kGold);
     std::vector<Ref<GameObject>> smallRows;
     for (int k = 0; k < 5; ++k) {
         auto& row = rt.createObject("Row" + std::to_string(k), &small);
-        place(row, kTopLeft, {16, -52.0f - 36.0f * static_cast<float>(k)}, {390, 34});
+        place(row, kTopLeft, {16, -44.0f - 31.0f * static_cast<float>(k)}, {350, 30});
         auto& lblObj = rt.createObject("Label", &row);
         lblObj.addComponent<UiRect>().stretch();
         auto& st = lblObj.addComponent<StyledText>();
-        st.fontSize = 24;
+        st.fontSize = 22;
         row.setActive(false);
         smallRows.push_back(&row);
     }
     small.setActive(false);
 
-    // The marker over the target and its distance.
-    auto& markerImg = panel(rt, "Marker", hud, kBottomLeft, {640, 360}, {56, 56}, kGold);
-    auto& markerImage = *markerImg.getComponent<Image>();
-    markerImage.sprite = "marker";
-    auto& meter = label(rt, "Meter", hud, kBottomLeft, {640, 320}, {160, 36}, "", 26, kGold);
-    // The marker is placed by its centre on the target's screen point.
+    // The marker is placed by its centre on the target's screen point. Its rect holds the pin
+    // (drawn in the top square) and, just below it, the distance, so the margins that keep the
+    // rect on screen keep the distance on screen too.
+    auto& markerImg = panel(rt, "Marker", hud, kBottomLeft, {640, 360}, {60, 94}, kGold);
     markerImg.getComponent<UiRect>()->pivot = kCentre;
-    meter.gameObject().getComponent<UiRect>()->pivot = kCentre;
+    auto& markerImage = *markerImg.getComponent<Image>();
+    markerImage.raycastTarget = false;  // a marker over a button must not take its taps
+    markerImage.sprite = "marker";
+    auto& meterBack = panel(rt, "MeterBack", markerImg, kBottom, {0, 0}, {92, 32},
+                            Color{0.05f, 0.07f, 0.14f, 0.75f});
+    meterBack.getComponent<Image>()->raycastTarget = false;
+    auto& meter = label(rt, "Meter", markerImg, kBottom, {0, 0}, {160, 32}, "", 24, kGold);
     markerImg.setActive(false);
     meter.gameObject().setActive(false);
 
@@ -550,8 +586,8 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
 
     // The director's popups.
     auto welcome = popup(rt, "WelcomePopup", canvasObj, "Welcome to school!",
-                         "Talk to the pupils standing on a gold disc to get a mission.\n"
-                         "Then follow the marker and the blue line.");
+                         "Step on the gold disc in front of a pupil or teacher to get "
+                         "a mission, then follow the marker and the blue line.");
     auto& welcomeBtn =
         button(rt, "Start", *welcome.panel, kBottom, {0, 30}, {280, 76}, "Let's go", kGo);
     auto complete = popup(rt, "MissionCompletePopup", canvasObj, "Mission complete!",
@@ -596,6 +632,13 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     b.spawns.push_back(&marker(rt, "Spawn6", b.env[1], {-3, 0, 1.2f}, 90));
 
     reachPlace(rt, *b.env[0], "Blackboard Spot", {-33.5f, 0, 0});
+    // The teacher watches the side of the desk by the north wall.
+    if (GameObject* desk = findIn({b.env[0]}, "TeacherDesk")) {
+        auto& zone = marker(rt, "CatchZone", desk, {-33.5f, 0, 6.4f});
+        trigger(zone, {2, 2, 2});
+        groundDisc(zone, 2, Color{0.95f, 0.25f, 0.2f, 0.5f});
+        zone.addComponent<TeacherCatch>().missionPanel = &small;
+    }
     reachPlace(rt, *b.env[1], "Lockers", {-5.5f, 0, 1.3f});
     reachPlace(rt, *b.env[2], "Fountain", {32, 0, -3.5f});
     reachPlace(rt, *b.env[2], "Yard Bench", {38, 0, 8.5f});
@@ -644,8 +687,9 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     cam.fieldOfView = 60;
     auto& tpc = camObj.addComponent<ThirdPersonCamera>();
     tpc.target = &player;
-    tpc.states.push_back(CameraState{"Default", 4.5f, 1.7f, 0.4f, 60});
-    tpc.setOrbit(-90, 18);
+    // High enough over the shoulder that the player does not hide the way ahead.
+    tpc.states.push_back(CameraState{"Default", 5.0f, 2.1f, 0.5f, 60});
+    tpc.setOrbit(-90, 20);
     input.tpCamera = &tpc;
 
     // ---- Guidance -----------------------------------------------------------------------------
@@ -742,7 +786,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     dir.WelcomePopup = welcome.root;
     dir.MissionCompletePopup = complete.root;
     dir.MissionCompleteButton = &continueBtn;
-    dir.newMissionText = &newMission.gameObject();
+    dir.newMissionText = &newMission;
     dir.MissionFailPopup = failed.root;
     dir.MissionFailHomeButton = &homeBtn;
     dir.MissionFailReviveButton = &reviveBtn;
@@ -768,7 +812,12 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
         toolButtons[static_cast<std::size_t>(i)]->onClick.addPersistent(dir, "SelectedMode", i);
     }
     auto& sling = dir.SelectedObject[2]->addComponent<ShooterWeapon>();
-    sling.ammoText = &label(rt, "Pebbles", hud, kTopLeft, {240, -100}, {160, 60}, "0", 28, kGold);
+    // The pebble count sits as a badge on the sling's tool button.
+    auto& badge =
+        panel(rt, "PebbleBadge", toolButtons[2]->gameObject(), {1, 1}, {8, 8}, {34, 34}, kGold);
+    badge.getComponent<Image>()->sprite = "circle";
+    badge.getComponent<Image>()->raycastTarget = false;
+    sling.ammoText = &label(rt, "Pebbles", badge, kCentre, {0, 0}, {34, 34}, "0", 20, kPanel);
     hub.SlingShot = &sling;
     dir.BallonObject = dir.SelectedObject[1];
     dir.slingshotObject = dir.SelectedObject[2];

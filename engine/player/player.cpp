@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/bank.h"
@@ -241,6 +243,10 @@ struct Player::Impl {
         renderer.beginFrame(window.width(), window.height(), clear);
         if (!cam) return;
         renderer.setCamera(cam->viewMatrix(), cam->projectionMatrix());
+        // The key light leans the way the camera looks, so the faces in view are the lit ones
+        // and nothing in front of the player drops to the ambient floor.
+        Vec3 view = cam->transform().forward();
+        renderer.setLight(Vec3{view.x * 0.7f, -1.0f, view.z * 0.7f + 0.2f}, 0.5f);
         for (MeshRenderer* m : MeshRenderer::all().items()) {
             Mat4 model = m->transform().localToWorldMatrix() * Mat4::trs(m->offset, {}, m->size);
             renderer.drawMesh(toPrimitive(m->shape), model, m->color);
@@ -293,7 +299,11 @@ struct Player::Impl {
                     col = tinted(col, 0.75f);
             }
             if (auto* img = dynamic_cast<Image*>(g)) {
-                if (img->sprite == "circle")
+                if (img->sprite.starts_with("portrait"))
+                    drawPortrait(ui, img->sprite, r, col, scale);
+                else if (img->sprite == "marker")
+                    drawMarker(ui, r, col);
+                else if (img->sprite == "circle")
                     ui.circle({r.x + r.w / 2, r.y + r.h / 2}, std::min(r.w, r.h) / 2, col);
                 else if (img->sprite == "rounded" && img->fillMethod == FillMethod::None)
                     ui.rect(r, col, 12 * scale);
@@ -309,6 +319,52 @@ struct Player::Impl {
                         st->fontStyle == FontStyle::Strikethrough);
             }
         }
+    }
+
+    // A face in a rounded frame of the image colour; hair, shirt and backdrop vary with the
+    // sprite's name so each speaker keeps a look of their own.
+    static void drawPortrait(UiPainter& ui, std::string_view name, Rect r, Color frame,
+                             float scale) {
+        std::uint32_t h = 2166136261u;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        auto pick = [&](int salt) { return hash01(static_cast<int>(h & 0x7fffffff), salt); };
+        const float w = std::min(r.w, r.h);
+        const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        ui.rect(r, frame, 16 * scale);
+        const float inset = std::max(4.0f, w * 0.05f);
+        Rect in{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+        ui.rect(in, Color{0.55f + 0.3f * pick(1), 0.7f + 0.2f * pick(2), 0.85f, 1}, 12 * scale);
+        const Color shirt{0.2f + 0.7f * pick(3), 0.25f + 0.5f * pick(4), 0.3f + 0.6f * pick(5), 1};
+        ui.rect({c.x - in.w * 0.34f, in.y, in.w * 0.68f, in.h * 0.3f}, shirt, in.w * 0.14f);
+        const Color skin{0.96f - 0.35f * pick(6), 0.78f - 0.3f * pick(6), 0.62f - 0.28f * pick(6),
+                         1};
+        const float head = w * 0.24f;
+        const Vec2 hc{c.x, in.y + in.h * 0.56f};
+        const float dark = 0.1f + 0.5f * pick(7);
+        ui.circle(hc + Vec2{0, head * 0.22f}, head * 1.06f, Color{dark, dark * 0.7f, 0.1f, 1});
+        ui.rect({hc.x - head * 0.35f, in.y + in.h * 0.22f, head * 0.7f, head}, skin);
+        ui.circle(hc, head, skin);
+        const Color eye{0.12f, 0.12f, 0.16f, 1};
+        ui.circle(hc + Vec2{-head * 0.36f, head * 0.12f}, head * 0.11f, eye);
+        ui.circle(hc + Vec2{head * 0.36f, head * 0.12f}, head * 0.11f, eye);
+        const float t = std::max(2.0f, head * 0.07f);
+        const Color mouth{0.65f, 0.2f, 0.2f, 1};
+        ui.line(hc + Vec2{-head * 0.3f, -head * 0.3f}, hc + Vec2{0, -head * 0.42f}, mouth, t);
+        ui.line(hc + Vec2{0, -head * 0.42f}, hc + Vec2{head * 0.3f, -head * 0.3f}, mouth, t);
+    }
+
+    // A map pin in the top square of the rect; what is below the square is left to the
+    // children (the distance label).
+    static void drawMarker(UiPainter& ui, Rect r, Color col) {
+        const float w = std::min(r.w, r.h);
+        const Vec2 head{r.x + r.w / 2, r.y + r.h - w * 0.36f};
+        const Vec2 tip{r.x + r.w / 2, r.y + r.h - w};
+        const Color edge{0.1f, 0.1f, 0.12f, col.a * 0.6f};
+        ui.circle(head, w * 0.38f, edge);
+        for (float dx : {-0.22f, -0.11f, 0.0f, 0.11f, 0.22f})
+            ui.line(head + Vec2{dx * w, -w * 0.1f}, tip, col, w * 0.12f);
+        ui.circle(head, w * 0.34f, col);
+        ui.circle(head, w * 0.14f, Color{1, 1, 1, col.a});
     }
 
     static void drawSlider(UiPainter& ui, Slider& s, Rect r, float scale) {
