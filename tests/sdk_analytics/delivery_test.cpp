@@ -109,7 +109,10 @@ TEST_P(FailingCollectorTest, retries_until_acknowledged_and_counts_each_event_on
     ASSERT_TRUE(service.initialize());
 
     ASSERT_TRUE(collector.waitForUnique(10, 10s));
-    ASSERT_TRUE(pumpUntil(service, [&] { return service.pendingEvents() == 0; }));
+    // The sender's notes reach the log on a later update than its last acknowledgement.
+    ASSERT_TRUE(pumpUntil(service, [&] {
+        return service.pendingEvents() == 0 && logContains("resumed");
+    }));
     expectNumberedInOrder(collector.events(), 10);
     EXPECT_GE(collector.eventRequests(), static_cast<std::size_t>(c.failures) + 3);
     if (c.how == AnalyticsCollector::Failure::AfterRecording) {
