@@ -5,6 +5,7 @@
 #include "audio/bg_sound_controller.h"
 #include "audio/settings.h"
 #include "audio/sound_manager.h"
+#include "content/scene_kit.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/ui.h"
 #include "engine/world/world.h"
@@ -14,6 +15,7 @@
 #include "services/service_objects.h"
 
 using namespace eng;
+using namespace kit;
 
 namespace {
 
@@ -28,85 +30,9 @@ const Color kQuiet{0.36f, 0.40f, 0.50f};
 const Color kDanger{0.86f, 0.30f, 0.28f};
 const Color kSoftText{0.78f, 0.83f, 0.92f};
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopRight{1, 1};
-
-/// Places `o` by one anchor that is also its pivot (offsets in reference pixels).
-UiRect& place(GameObject& o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o.addComponent<UiRect>();
-    r.anchorMin = r.anchorMax = r.pivot = anchor;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return r;
-}
-
-GameObject& canvas(Runtime& rt, const char* name, int sortOrder) {
-    auto& o = rt.createObject(name);
-    auto& c = o.addComponent<Canvas>();
-    c.referenceHeight = 720;
-    c.sortOrder = sortOrder;
-    o.addComponent<UiRect>().stretch();
-    return o;
-}
-
-Image& fullScreen(Runtime& rt, const char* name, GameObject& parent, Color color) {
-    auto& o = rt.createObject(name, &parent);
-    o.addComponent<UiRect>().stretch();
-    auto& img = o.addComponent<Image>();
-    img.color = color;
-    return img;
-}
-
 /// A full-screen shade that catches every pointer, so a popup above it is modal.
 void blocker(Runtime& rt, GameObject& popup) {
     fullScreen(rt, "Blocker", popup, Color{0, 0, 0, 0.6f}).raycastTarget = true;
-}
-
-GameObject& panel(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos,
-                  Vec2 size, Color color) {
-    auto& o = rt.createObject(name, &parent);
-    place(o, anchor, pos, size);
-    auto& img = o.addComponent<Image>();
-    img.color = color;
-    img.sprite = "rounded";
-    return o;
-}
-
-Text& label(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-            std::string text, float fontSize, Color color = Color::white(),
-            TextAlign align = TextAlign::Center) {
-    auto& o = rt.createObject(name, &parent);
-    place(o, anchor, pos, size);
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.align = align;
-    return t;
-}
-
-void caption(Runtime& rt, GameObject& button, std::string text, float fontSize) {
-    auto& cap = rt.createObject("Label", &button);
-    cap.addComponent<UiRect>().stretch();
-    auto& t = cap.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-}
-
-/// A rounded button; the player draws its pressed and disabled looks.
-Button& plainButton(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos,
-                    Vec2 size, Color color) {
-    return panel(rt, name, parent, anchor, pos, size, color).addComponent<Button>();
-}
-
-/// A rounded button with a centred caption.
-Button& button(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-               std::string text, Color color, float fontSize = 30) {
-    Button& b = plainButton(rt, name, parent, anchor, pos, size, color);
-    caption(rt, b.gameObject(), std::move(text), fontSize);
-    return b;
 }
 
 /// A bar track with the fill image inside it; returns the fill ("<track>/Bar").

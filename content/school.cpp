@@ -7,6 +7,7 @@
 #include "audio/settings.h"
 #include "audio/sound_manager.h"
 #include "content/frontend_scenes.h"
+#include "content/scene_kit.h"
 #include "core/level_manager.h"
 #include "dialogue/talking_character.h"
 #include "dialogue/talking_handler.h"
@@ -27,6 +28,7 @@
 #include "thirdperson/thirdperson.h"
 
 using namespace eng;
+using namespace kit;
 
 // ---- Scene-data components of the school ---------------------------------------------------
 
@@ -129,24 +131,6 @@ const Color kDanger{0.86f, 0.30f, 0.28f};
 const Color kQuiet{0.36f, 0.40f, 0.50f};
 const Color kGold{0.98f, 0.76f, 0.20f};
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kTopLeft{0, 1};
-constexpr Vec2 kBottomLeft{0, 0};
-constexpr Vec2 kBottomRight{1, 0};
-
-GameObject& solid(Runtime& rt, const char* name, GameObject* parent, Vec3 pos, Vec3 size,
-                  Color color) {
-    auto& o = rt.createObject(name, parent);
-    o.transform().setPosition(pos);
-    o.addComponent<BoxCollider>().size = size;
-    auto& m = o.addComponent<MeshRenderer>();
-    m.size = size;
-    m.color = color;
-    return o;
-}
-
 GameObject& marker(Runtime& rt, const std::string& name, GameObject* parent, Vec3 pos,
                    float yaw = 0) {
     auto& o = rt.createObject(name, parent);
@@ -220,48 +204,6 @@ GameObject& person(Runtime& rt, const std::string& name, GameObject* parent, Vec
 
 // ---- UI builders ----------------------------------------------------------------------------
 
-UiRect& place(GameObject& o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o.addComponent<UiRect>();
-    r.anchorMin = r.anchorMax = r.pivot = anchor;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return r;
-}
-
-GameObject& panel(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos,
-                  Vec2 size, Color color = kPanel) {
-    auto& o = rt.createObject(name, &parent);
-    place(o, anchor, pos, size);
-    auto& img = o.addComponent<Image>();
-    img.color = color;
-    img.sprite = "rounded";
-    return o;
-}
-
-Text& label(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-            std::string text, float fontSize, Color color = Color::white(),
-            TextAlign align = TextAlign::Center) {
-    auto& o = rt.createObject(name, &parent);
-    place(o, anchor, pos, size);
-    auto& t = o.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    t.color = color;
-    t.align = align;
-    return t;
-}
-
-Button& button(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-               std::string text, Color color, float fontSize = 30) {
-    auto& b = panel(rt, name, parent, anchor, pos, size, color).addComponent<Button>();
-    auto& cap = rt.createObject("Label", &b.gameObject());
-    cap.addComponent<UiRect>().stretch();
-    auto& t = cap.addComponent<Text>();
-    t.text = std::move(text);
-    t.fontSize = fontSize;
-    return b;
-}
-
 /// A modal popup: a shade over the screen and a panel with a title and a message.
 struct Popup {
     GameObject* root;
@@ -274,7 +216,7 @@ Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title
     auto& shade = rt.createObject("Shade", &root);
     shade.addComponent<UiRect>().stretch();
     shade.addComponent<Image>().color = {0, 0, 0, 0.55f};
-    auto& p = panel(rt, "Panel", root, kCentre, {0, 0}, {680, 400});
+    auto& p = panel(rt, "Panel", root, kCentre, {0, 0}, {680, 400}, kPanel);
     label(rt, "Title", p, kTop, {0, -24}, {620, 70}, title, 48, titleColor);
     auto& msg = label(rt, "Message", p, kCentre, {0, 30}, {600, 120}, message, 28);
     msg.color = {0.85f, 0.88f, 0.95f};
@@ -547,7 +489,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     auto& mpShade = rt.createObject("Shade", &mainPanel);
     mpShade.addComponent<UiRect>().stretch();
     mpShade.addComponent<Image>().color = {0, 0, 0, 0.5f};
-    auto& mp = panel(rt, "Panel", mainPanel, kCentre, {0, 0}, {860, 520});
+    auto& mp = panel(rt, "Panel", mainPanel, kCentre, {0, 0}, {860, 520}, kPanel);
     label(rt, "Title", mp, kTop, {0, -20}, {800, 60}, "Your mission", 46, kGold);
     std::vector<Ref<GameObject>> mainRows;
     for (int k = 0; k < 5; ++k) {
@@ -568,7 +510,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     // Conversation panel.
     auto& talkRoot = rt.createObject("Conversation", &canvasObj);
     talkRoot.addComponent<UiRect>().stretch();
-    auto& box = panel(rt, "Box", talkRoot, kBottom, {0, 30}, {1100, 210});
+    auto& box = panel(rt, "Box", talkRoot, kBottom, {0, 30}, {1100, 210}, kPanel);
     auto& portrait = panel(rt, "Portrait", box, {0, 0.5f}, {20, 0}, {160, 160}, Color::white());
     auto& talkText = label(rt, "Text", box, kCentre, {80, 10}, {820, 150}, "", 30, Color::white(),
                            TextAlign::Left);

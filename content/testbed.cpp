@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/scene_kit.h"
 #include "engine/base/log.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/ui.h"
@@ -108,36 +109,16 @@ class TestbedDirector : public Behaviour<TestbedDirector> {
     }
 };
 
-GameObject& box(Runtime& r, const char* name, Vec3 pos, Vec3 size, Color c,
-                GameObject* parent = nullptr) {
-    auto& o = r.createObject(name, parent);
-    o.transform().setPosition(pos);
-    o.addComponent<BoxCollider>().size = size;
-    auto& m = o.addComponent<MeshRenderer>();
-    m.size = size;
-    m.color = c;
-    return o;
-}
-
-UiRect& rect(GameObject& o, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& r = o.addComponent<UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.pivot = anchor;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return r;
-}
-
 }  // namespace
 
 void buildTestbed(Runtime& r, Scene&) {
     const Color wall{0.86f, 0.82f, 0.74f};
-    box(r, "Floor", {0, -0.25f, 0}, {24, 0.5f, 24}, Color{0.55f, 0.6f, 0.52f});
-    box(r, "WallNorth", {0, 1.25f, 12}, {24, 2.5f, 0.4f}, wall);
-    box(r, "WallSouth", {0, 1.25f, -12}, {24, 2.5f, 0.4f}, wall);
-    box(r, "WallEast", {12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
-    box(r, "WallWest", {-12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
-    box(r, "Obstacle", {0, 0.75f, 4}, {6, 1.5f, 1}, Color{0.7f, 0.45f, 0.3f});
+    kit::solid(r, "Floor", nullptr, {0, -0.25f, 0}, {24, 0.5f, 24}, Color{0.55f, 0.6f, 0.52f});
+    kit::solid(r, "WallNorth", nullptr, {0, 1.25f, 12}, {24, 2.5f, 0.4f}, wall);
+    kit::solid(r, "WallSouth", nullptr, {0, 1.25f, -12}, {24, 2.5f, 0.4f}, wall);
+    kit::solid(r, "WallEast", nullptr, {12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
+    kit::solid(r, "WallWest", nullptr, {-12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
+    kit::solid(r, "Obstacle", nullptr, {0, 0.75f, 4}, {6, 1.5f, 1}, Color{0.7f, 0.45f, 0.3f});
 
     auto& zone = r.createObject("Zone");
     zone.transform().setPosition({-6, 0.5f, 6});
@@ -193,15 +174,15 @@ void buildTestbed(Runtime& r, Scene&) {
     canvas.addComponent<Canvas>();
     canvas.addComponent<UiRect>().stretch();
     auto& panel = r.createObject("Panel", &canvas);
-    rect(panel, {1, 0}, {-20, 20}, {320, 220});
+    kit::place(panel, {1, 0}, {-20, 20}, {320, 220});
     panel.addComponent<Image>().color = {0.1f, 0.12f, 0.18f, 0.85f};
     auto& title = r.createObject("Title", &panel);
-    rect(title, {0.5f, 1}, {0, -10}, {300, 40});
+    kit::place(title, {0.5f, 1}, {0, -10}, {300, 40});
     auto& tt = title.addComponent<Text>();
     tt.text = "Testbed: WASD to walk";
     tt.fontSize = 22;
     auto& btn = r.createObject("ThrowButton", &panel);
-    rect(btn, {0.5f, 1}, {0, -60}, {200, 56});
+    kit::place(btn, {0.5f, 1}, {0, -60}, {200, 56});
     auto& bimg = btn.addComponent<Image>();
     bimg.color = {0.2f, 0.6f, 0.95f};
     bimg.sprite = "rounded";
@@ -210,12 +191,12 @@ void buildTestbed(Runtime& r, Scene&) {
     blabel.addComponent<UiRect>().stretch();
     blabel.addComponent<Text>().text = "Throw";
     auto& sl = r.createObject("PowerSlider", &panel);
-    rect(sl, {0.5f, 0}, {0, 70}, {260, 16});
+    kit::place(sl, {0.5f, 0}, {0, 70}, {260, 16});
     sl.addComponent<Image>().color = {0.3f, 0.32f, 0.4f};
     auto& slider = sl.addComponent<Slider>();
     slider.setValueWithoutNotify(0.5f);
     auto& bar = r.createObject("PowerBar", &panel);
-    rect(bar, {0.5f, 0}, {0, 24}, {260, 20});
+    kit::place(bar, {0.5f, 0}, {0, 24}, {260, 20});
     auto& fill = bar.addComponent<Image>();
     fill.color = {0.3f, 0.85f, 0.4f};
     fill.fillMethod = FillMethod::Horizontal;
@@ -227,7 +208,7 @@ void buildTestbed(Runtime& r, Scene&) {
     pt.fontSize = 16;
 
     auto& stick = r.createObject("Joystick", &canvas);
-    rect(stick, {0, 0}, {40, 40}, {180, 180});
+    kit::place(stick, {0, 0}, {40, 40}, {180, 180});
     auto& simg = stick.addComponent<Image>();
     simg.sprite = "circle";
     simg.color = {1, 1, 1, 0.25f};
