@@ -219,20 +219,28 @@ sdk::BannerView* MobAdsNetwork::customBanner() const {
     return customBannerView && !customBannerView->isDestroyed() ? customBannerView.get() : nullptr;
 }
 
-void MobAdsNetwork::RequestBanner() {
-    if (bannerView) {
-        bannerView->destroy();
-        bannerView.reset();
+void MobAdsNetwork::replaceBannerView(std::shared_ptr<sdk::BannerView>& view,
+                                      const std::string& adUnit, sdk::AdSize size,
+                                      sdk::AdPosition position, void (MobAdsNetwork::*loaded)()) {
+    // Each request destroys the previous view of its kind first.
+    if (view) {
+        view->destroy();
+        view.reset();
     }
-    const sdk::AdSize size =
-        _bannerType == AdSizes::Banner ? sdk::AdSize::banner() : sdk::AdSize::smartBanner();
-    bannerView = platform().mobileAds().createBannerView(Admob_Banner, size, _bannerPosition);
-    if (!bannerView) return;
+    view = platform().mobileAds().createBannerView(adUnit, size, position);
+    if (!view) return;
     eng::Ref<MobAdsNetwork> self(this);
-    bannerView->onBannerAdLoaded += [self] {
-        if (auto* m = self.get()) m->BannerAdLoaded();
+    view->onBannerAdLoaded += [self, loaded] {
+        if (auto* m = self.get()) (m->*loaded)();
     };
-    bannerView->loadAd(CreateAdRequest());
+    view->loadAd(CreateAdRequest());
+}
+
+void MobAdsNetwork::RequestBanner() {
+    replaceBannerView(
+        bannerView, Admob_Banner,
+        _bannerType == AdSizes::Banner ? sdk::AdSize::banner() : sdk::AdSize::smartBanner(),
+        _bannerPosition, &MobAdsNetwork::BannerAdLoaded);
 }
 
 void MobAdsNetwork::BannerAdLoaded() {
@@ -269,18 +277,8 @@ void MobAdsNetwork::RemoveBanner() {
 }
 
 void MobAdsNetwork::RequestCustomBanner() {
-    if (customBannerView) {
-        customBannerView->destroy();
-        customBannerView.reset();
-    }
-    customBannerView = platform().mobileAds().createBannerView(
-        Admob_Custom_Banner, sdk::AdSize::mediumRectangle(), _customBannerPosition);
-    if (!customBannerView) return;
-    eng::Ref<MobAdsNetwork> self(this);
-    customBannerView->onBannerAdLoaded += [self] {
-        if (auto* m = self.get()) m->CustomBannerAdLoaded();
-    };
-    customBannerView->loadAd(CreateAdRequest());
+    replaceBannerView(customBannerView, Admob_Custom_Banner, sdk::AdSize::mediumRectangle(),
+                      _customBannerPosition, &MobAdsNetwork::CustomBannerAdLoaded);
 }
 
 void MobAdsNetwork::CustomBannerAdLoaded() {

@@ -122,6 +122,9 @@ class MobAdsNetwork : public eng::Behaviour<MobAdsNetwork>,
     void InitializeConsentBasedAds();
     void InitializeAdsConsent();
     void RequestBanner();
+    void replaceBannerView(std::shared_ptr<sdk::BannerView>& view, const std::string& adUnit,
+                           sdk::AdSize size, sdk::AdPosition position,
+                           void (MobAdsNetwork::*loaded)());
     void BannerAdLoaded();
     void CustomBannerAdLoaded();
     void RequestInterstitial1();
