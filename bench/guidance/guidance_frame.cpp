@@ -3,9 +3,7 @@
 // case also reports the heap allocations per frame once warmed up (expected 0 for both).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "core/level_manager.h"
 #include "engine/runtime/media.h"
@@ -14,22 +12,7 @@
 #include "engine/world/world.h"
 #include "missions/location_marker.h"
 #include "missions/path_generator.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -93,14 +76,16 @@ void runFrames(benchmark::State& state, bool guiding) {
         s.rt.frame(1.0 / 60);
     };
     for (int i = 0; i < 120; ++i) step();
-    const long before = g_allocs.load();
+    const long before = testsupport::heapAllocations();
     long frames = 0;
     for (auto _ : state) {
         step();
         ++frames;
     }
     state.counters["allocs/frame"] =
-        frames ? static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames) : 0;
+        frames ? static_cast<double>(testsupport::heapAllocations() - before) /
+                     static_cast<double>(frames)
+               : 0;
 }
 
 void BM_FrameWithGuidance(benchmark::State& state) {

@@ -5,50 +5,23 @@
 #include <recastnavigation/DetourAlloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <vector>
 
 #include "engine/nav/navmesh.h"
+#include "support/alloc_counter.h"
 
 namespace {
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
 void* detourAlloc(std::size_t n, dtAllocHint) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    testsupport::countAllocation();
     return std::malloc(n);
 }
 void detourFree(void* p) {
     std::free(p);
 }
 }  // namespace
-
-void* operator new(std::size_t n) {
-    return counted(n);
-}
-void* operator new[](std::size_t n) {
-    return counted(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -102,14 +75,14 @@ void BM_FindPath(benchmark::State& state) {
     dtAllocSetCustom(detourAlloc, detourFree);
     NavPath path;
     std::size_t i = 0, corners = 0, complete = 0;
-    const long before = g_allocations.load();
+    const long before = testsupport::heapAllocations();
     for (auto _ : state) {
         const auto& [a, b] = s.queries[i++ % s.queries.size()];
         complete += s.mesh->findPath(a, b, path) == NavPathStatus::Complete;
         corners += path.corners().size();
         benchmark::DoNotOptimize(path.corners().data());
     }
-    const long allocations = g_allocations.load() - before;
+    const long allocations = testsupport::heapAllocations() - before;
     dtAllocSetCustom(nullptr, nullptr);
     const double n = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());

@@ -3,18 +3,15 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "engine/physics/physics.h"
+#include "support/alloc_counter.h"
 
 namespace {
-std::atomic<long> gAllocs{0};
-
 // Out of line so the compiler cannot pair a new it sees with a free it sees.
 [[gnu::noinline]] void* countedAlloc(std::size_t size) {
-    ++gAllocs;
+    testsupport::countAllocation();
     return std::malloc(size ? size : 1);
 }
 [[gnu::noinline]] void countedFree(void* p) {
@@ -27,27 +24,6 @@ const bool gHooked = [] {
     return true;
 }();
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = countedAlloc(size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    countedFree(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    countedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    countedFree(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    countedFree(p);
-}
 
 using namespace eng;
 
@@ -134,13 +110,14 @@ struct Scene {
 void runSteps(benchmark::State& state, bool bouncing) {
     Scene scene(bouncing);
     for (int i = 0; i < 600; ++i) scene.step();  // settle and reach the largest array sizes
-    long allocs = gAllocs.load();
+    long allocs = testsupport::heapAllocations();
     for (auto _ : state) {
         scene.step();
     }
     benchmark::DoNotOptimize(scene.sink);
     state.counters["allocs_per_step"] =
-        static_cast<double>(gAllocs.load() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(testsupport::heapAllocations() - allocs) /
+        static_cast<double>(state.iterations());
     state.counters["bodies"] = static_cast<double>(scene.world.bodyCount());
     state.counters["hooked"] = gHooked ? 1 : 0;
 }
@@ -159,7 +136,7 @@ void BM_Raycast200(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) scene.step();
     RayHit hit;
     scene.world.raycast({0, 1, 0}, {1, 0, 0}, 30, hit);  // sizes the broadphase's ray stack
-    long allocs = gAllocs.load();
+    long allocs = testsupport::heapAllocations();
     int n = 0;
     for (auto _ : state) {
         float a = static_cast<float>(n++ % 64) * 0.098f;
@@ -167,7 +144,8 @@ void BM_Raycast200(benchmark::State& state) {
         benchmark::DoNotOptimize(got);
     }
     state.counters["allocs_per_ray"] =
-        static_cast<double>(gAllocs.load() - allocs) / static_cast<double>(state.iterations());
+        static_cast<double>(testsupport::heapAllocations() - allocs) /
+        static_cast<double>(state.iterations());
 }
 
 BENCHMARK(BM_Step200Settled);

@@ -3,66 +3,11 @@
 // through the global operator new; "allocs_per_frame" must stay 0 in steady state.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/runtime/runtime.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-
-void* counted(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* countedAligned(std::size_t n, std::align_val_t a) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return counted(n);
-}
-void* operator new[](std::size_t n) {
-    return counted(n);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return countedAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return countedAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -104,9 +49,9 @@ Routine everyFrame(std::uint64_t& resumes) {
 template <class F>
 void measureFrames(benchmark::State& state, Runtime& rt, F&& check) {
     for (int i = 0; i < 10; ++i) rt.frame(kFrame);  // starts and first-frame growth
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = testsupport::heapAllocations();
     for (auto _ : state) rt.frame(kFrame);
-    const long allocs = g_allocations.load(std::memory_order_relaxed) - before;
+    const long allocs = testsupport::heapAllocations() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
     check();

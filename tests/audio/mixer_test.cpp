@@ -9,26 +9,9 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/base/log.h"
+#include "support/alloc_counter.h"
 
 using namespace eng;
-
-// Counts C++ heap allocations while `g_counting` is set, to hold play/stop to zero.
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -119,8 +102,8 @@ TEST_F(DummyDriver, bad_arguments_are_refused_quietly) {
 
 TEST_F(DummyDriver, play_and_stop_do_not_touch_the_heap) {
     for (int i = 0; i < 4; ++i) device.stop(device.play(click, 1, false));  // warm up
-    g_allocations = 0;
-    g_counting = true;
+    // Only this thread's: the mixer's own thread is SDL's business.
+    const long before = testsupport::threadHeapAllocations();
     for (int i = 0; i < 200; ++i) {
         const int v = device.play(i % 2 ? music : click, 0.5f, i % 2 == 1);
         device.setVolume(v, 0.25f);
@@ -128,8 +111,7 @@ TEST_F(DummyDriver, play_and_stop_do_not_touch_the_heap) {
         device.stop(v);
     }
     device.stopAll();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(testsupport::threadHeapAllocations() - before, 0);
 }
 
 TEST_F(DummyDriver, a_second_device_stays_silent_while_the_first_is_open) {

@@ -3,17 +3,14 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "physics/helpers.h"
+#include "support/alloc_counter.h"
 
 namespace {
-std::atomic<long> gAllocs{0};
-
 void* countedAlloc(std::size_t size) {
-    ++gAllocs;
+    testsupport::countAllocation();
     return std::malloc(size);
 }
 void countedFree(void* p) {
@@ -27,18 +24,6 @@ const bool gHooked = [] {
 }();
 }  // namespace
 
-void* operator new(std::size_t size) {
-    ++gAllocs;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 using namespace eng;
 using physics_test::box;
 using physics_test::capsule;
@@ -49,9 +34,10 @@ namespace {
 TEST(Allocation, steady_state_step_allocates_nothing) {
     ASSERT_TRUE(gHooked);
     PhysicsWorld world;
-    long beforeCreate = gAllocs.load();
+    long beforeCreate = testsupport::heapAllocations();
     world.createBody(box({0, -0.5f, 0}, {20, 0.5f, 20}));
-    ASSERT_GT(gAllocs.load(), beforeCreate) << "the counter must see Bullet's allocations";
+    ASSERT_GT(testsupport::heapAllocations(), beforeCreate)
+        << "the counter must see Bullet's allocations";
     BodyDesc t = box({0, 1, 0}, {3, 1, 3});
     t.isTrigger = true;
     world.createBody(t);
@@ -76,9 +62,9 @@ TEST(Allocation, steady_state_step_allocates_nothing) {
         return moved;
     };
     run(600);
-    long before = gAllocs.load();
+    long before = testsupport::heapAllocations();
     long work = run(400);
-    EXPECT_EQ(gAllocs.load() - before, 0);
+    EXPECT_EQ(testsupport::heapAllocations() - before, 0);
     EXPECT_GT(work, 0);
 }
 

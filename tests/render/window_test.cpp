@@ -12,40 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-
-// Counts operator new while a test asks, to prove a steady frame allocates nothing.
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<int> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& tag) noexcept {
-    return operator new(n, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -187,11 +154,9 @@ TEST_F(WindowTest, translucent_meshes_blend_over_what_is_behind_them) {
 
 TEST_F(WindowTest, a_steady_frame_allocates_nothing_and_batches_by_primitive) {
     for (int i = 0; i < 3; ++i) drawScene(static_cast<float>(i) * 0.1f);
-    gAllocations = 0;
-    gCounting = true;
+    const long before = testsupport::threadHeapAllocations();
     drawScene(0.4f);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(testsupport::threadHeapAllocations() - before, 0);
     // Plane, box, and the character's boxes, capsules, spheres and cylinders: one draw each, and
     // the translucent blob shadow one more.
     EXPECT_LE(renderer.stats().drawCalls, kPrimitiveCount + 1);

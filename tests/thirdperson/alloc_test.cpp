@@ -1,33 +1,14 @@
 // Holds the package's per-frame work (walking, following, watching, chasing) to no heap
 // allocation once a scene has settled.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "support/alloc_counter.h"
 #include "thirdperson/fixture.h"
-
-namespace {
-std::atomic<long> gAllocs{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++gAllocs;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace eng;
 
 namespace {
 
 TEST_F(PackageTest, walking_following_and_chasing_allocate_nothing_per_frame) {
-    long start = gAllocs.load();
+    long start = testsupport::heapAllocations();
     floor();
     box("Wall", {0, 1.5f, 8}, {20, 3, 0.5f});
     auto& player = character("Player", {0, 0, 0}, "Player");
@@ -55,10 +36,11 @@ TEST_F(PackageTest, walking_following_and_chasing_allocate_nothing_per_frame) {
     rt.input().setAxis("Horizontal", 0.3f);
     rt.input().setAxis("Mouse X", 0.5f);
     run(3);
-    ASSERT_GT(gAllocs.load(), start) << "the counter must see the scene being built";
-    long before = gAllocs.load();
+    ASSERT_GT(testsupport::heapAllocations(), start)
+        << "the counter must see the scene being built";
+    long before = testsupport::heapAllocations();
     run(2);
-    EXPECT_EQ(gAllocs.load() - before, 0);
+    EXPECT_EQ(testsupport::heapAllocations() - before, 0);
     EXPECT_TRUE(ai.isChasing());
     EXPECT_LT(player.currentHealth, 1000000);
 }
