@@ -86,4 +86,12 @@ GameObject& solid(Runtime& rt, const char* name, GameObject* parent, Vec3 pos, V
     return o;
 }
 
+void characterBody(GameObject& o) {
+    auto& cap = o.addComponent<CapsuleCollider>();
+    cap.radius = 0.35f;
+    cap.height = 1.8f;
+    cap.center = {0, 0.9f, 0};
+    o.addComponent<Rigidbody>().setKinematic(true);
+}
+
 }  // namespace kit

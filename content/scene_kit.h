@@ -46,4 +46,7 @@ eng::Button& button(Runtime& rt, const char* name, GameObject& parent, Vec2 anch
 GameObject& solid(Runtime& rt, const char* name, GameObject* parent, Vec3 pos, Vec3 size,
                   Color color);
 
+/// A character's body: a 1.8 m capsule standing on the object's origin, moved by code.
+void characterBody(GameObject& o);
+
 }  // namespace kit

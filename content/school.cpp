@@ -306,11 +306,7 @@ void buildYard(Runtime& rt, Built& b, std::vector<Ref<GameObject>>& enemies) {
                          {36.0f, 0, 8.0f - 14.0f * static_cast<float>(i)}, -90,
                          Color{0.55f, 0.15f, 0.15f});
         e.setTag("Enemy");
-        auto& cap = e.addComponent<CapsuleCollider>();
-        cap.radius = 0.35f;
-        cap.height = 1.8f;
-        cap.center = {0, 0.9f, 0};
-        e.addComponent<Rigidbody>().setKinematic(true);
+        characterBody(e);
         e.addComponent<ThirdPersonController>();
         e.addComponent<AIController>();
         enemies.push_back(&e);
@@ -605,11 +601,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     player.setTag("Player");
     player.transform().setPosition({-21, 0, 6});
     player.transform().setEulerAngles({0, -90, 0});  // as spawn 0, so the camera starts behind
-    auto& cap = player.addComponent<CapsuleCollider>();
-    cap.radius = 0.35f;
-    cap.height = 1.8f;
-    cap.center = {0, 0.9f, 0};
-    player.addComponent<Rigidbody>().setKinematic(true);
+    characterBody(player);
     player.addComponent<Animator>();
     player.addComponent<CharacterRenderer>().shirt = Color{0.95f, 0.55f, 0.15f};
     player.addComponent<ThirdPersonController>();

@@ -141,11 +141,7 @@ void buildTestbed(Runtime& r, Scene&) {
     auto& player = r.createObject("Player");
     player.setTag("Player");
     player.transform().setPosition({0, 0, -4});
-    auto& cap = player.addComponent<CapsuleCollider>();
-    cap.radius = 0.35f;
-    cap.height = 1.8f;
-    cap.center = {0, 0.9f, 0};
-    player.addComponent<Rigidbody>().setKinematic(true);
+    kit::characterBody(player);
     player.addComponent<Animator>();
     player.addComponent<CharacterRenderer>();
     auto& walker = player.addComponent<TestbedWalker>();
