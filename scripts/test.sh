@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SCHOOL_WINDOW_TESTS=1 ./scripts/setup.sh
-jobs=$(nproc)
+# SCHOOL_JOBS limits parallel compiles and tests on a shared machine.
+jobs=${SCHOOL_JOBS:-$(nproc)}
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
