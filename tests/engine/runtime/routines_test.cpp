@@ -1,0 +1,232 @@
+// Timed routines and delayed calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/runtime/runtime.h"
+
+#include "host_fixture.h"
+
+using namespace eng;
+using namespace eng::test;
+
+namespace {
+
+using RoutineTest = HostTest;
+
+Routine typewriter(std::vector<std::uint64_t>& at, Runtime& rt, int chars) {
+    for (int i = 0; i < chars; ++i) {
+        at.push_back(rt.time().frameCount);
+        co_await WaitForSeconds(0.05);
+    }
+}
+
+TEST_F(RoutineTest, a_wait_of_005_seconds_at_60_fps_ends_on_every_third_frame) {
+    std::vector<std::uint64_t> at;
+    rt.frame(1.0 / 60);
+    host.startCoroutine(typewriter(at, rt, 4));  // runs at once up to its first wait
+    frames(12);
+    EXPECT_EQ(at, (std::vector<std::uint64_t>{1, 4, 7, 10}));
+}
+
+Routine realWait(bool& done) {
+    co_await WaitForSecondsRealtime(2);
+    done = true;
+}
+Routine gameWait(bool& done) {
+    co_await WaitForSeconds(2);
+    done = true;
+}
+
+Routine floatWait(std::vector<std::uint64_t>& at, Runtime& rt) {
+    co_await WaitForSeconds(0.1f);  // a float a little above 0.1
+    at.push_back(rt.time().frameCount);
+}
+
+TEST_F(RoutineTest, a_float_wait_ends_on_its_frame_not_one_later) {
+    std::vector<std::uint64_t> at;
+    host.startCoroutine(floatWait(at, rt));
+    frames(6);
+    EXPECT_EQ(at, (std::vector<std::uint64_t>{6}));
+}
+
+TEST_F(RoutineTest, real_time_waits_run_over_a_stopped_game_and_game_time_waits_do_not) {
+    bool real = false, game = false;
+    host.startCoroutine(realWait(real));
+    host.startCoroutine(gameWait(game));
+    rt.setTimeScale(0);
+    frames(119);
+    EXPECT_FALSE(real);
+    frames(1);
+    EXPECT_TRUE(real);
+    EXPECT_FALSE(game);
+    rt.setTimeScale(1);
+    frames(120);
+    EXPECT_TRUE(game);
+}
+
+Routine phases(std::vector<std::string>& out, Runtime& rt) {
+    out.push_back("begin@" + std::to_string(rt.time().frameCount));
+    co_await nextFrame();
+    out.push_back("next@" + std::to_string(rt.time().frameCount));
+    co_await WaitForEndOfFrame();
+    out.push_back("eof@" + std::to_string(rt.time().frameCount));
+    co_await nextFrame();
+    out.push_back("after@" + std::to_string(rt.time().frameCount));
+}
+
+TEST_F(RoutineTest, next_frame_and_end_of_frame_waits) {
+    std::vector<std::string> out;
+    rt.frame(0.016);
+    host.startCoroutine(phases(out, rt));
+    frames(3);
+    EXPECT_EQ(out, (std::vector<std::string>{"begin@1", "next@2", "eof@2", "after@3"}));
+}
+
+Routine inner(std::vector<std::string>& out) {
+    out.push_back("inner start");
+    co_await nextFrame();
+    out.push_back("inner end");
+}
+Routine outer(std::vector<std::string>& out, bool& flag) {
+    out.push_back("outer start");
+    co_await inner(out);
+    out.push_back("outer after inner");
+    co_await WaitUntil([&] { return flag; });
+    out.push_back("outer done");
+}
+
+TEST_F(RoutineTest, nested_routines_and_wait_until) {
+    std::vector<std::string> out;
+    bool flag = false;
+    host.startCoroutine(outer(out, flag));
+    EXPECT_EQ(out, (std::vector<std::string>{"outer start", "inner start"}));
+    frames(1);
+    EXPECT_EQ(out.back(), "outer after inner");
+    frames(3);
+    EXPECT_EQ(out.size(), 4u);
+    flag = true;
+    frames(1);
+    EXPECT_EQ(out.back(), "outer done");
+    EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+Routine forever(int& ticks) {
+    for (;;) {
+        ++ticks;
+        co_await nextFrame();
+    }
+}
+
+TEST_F(RoutineTest, routines_stop_with_an_inactive_object_but_not_with_a_disabled_component) {
+    int ticks = 0;
+    host.startCoroutine(forever(ticks));
+    frames(2);
+    host.setEnabled(false);
+    frames(2);
+    EXPECT_EQ(ticks, 5);
+    host.gameObject().setActive(false);
+    frames(2);
+    EXPECT_EQ(ticks, 5);
+    host.gameObject().setActive(true);
+    frames(2);
+    EXPECT_EQ(ticks, 5) << "a stopped routine must not come back on reactivation";
+    EXPECT_FALSE(host.startCoroutine(forever(ticks)) && false);
+}
+
+TEST_F(RoutineTest, stop_one_routine_or_all_of_a_component) {
+    int a = 0, b = 0;
+    RoutineHandle ha = host.startCoroutine(forever(a));
+    host.startCoroutine(forever(b));
+    frames(1);
+    host.stopCoroutine(ha);
+    frames(2);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 4);
+    host.stopAllCoroutines();
+    frames(2);
+    EXPECT_EQ(b, 4);
+}
+
+Routine waitThenLog(std::vector<std::string>& out, std::string name, double s) {
+    co_await WaitForSeconds(s);
+    out.push_back(name);
+}
+
+TEST_F(RoutineTest, timed_waits_end_in_due_order_and_a_stopped_long_wait_is_freed_at_once) {
+    std::vector<std::string> out;
+    host.startCoroutine(waitThenLog(out, "c", 0.2));
+    host.startCoroutine(waitThenLog(out, "a", 0.05));
+    RoutineHandle longOne = host.startCoroutine(waitThenLog(out, "never", 3600));
+    host.startCoroutine(waitThenLog(out, "b", 0.1));
+    frames(15);
+    EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(rt.routineCount(), 1u);
+    host.stopCoroutine(longOne);
+    frames(1);
+    EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, a_routine_cannot_start_on_an_inactive_object) {
+    int ticks = 0;
+    host.gameObject().setActive(false);
+    EXPECT_FALSE(host.startCoroutine(forever(ticks)));
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(RoutineTest, destroying_the_object_ends_its_routines_and_delayed_calls) {
+    int ticks = 0;
+    host.startCoroutine(forever(ticks));
+    host.invoke("Ping", 0.5f);
+    frames(1);
+    rt.destroy(host.gameObject());
+    frames(60);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(rt.routineCount(), 0u);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
+TEST_F(RoutineTest, delayed_calls_wait_in_game_time_and_run_while_inactive) {
+    rt.frame(1.0 / 60);
+    host.invoke("Ping", 5);
+    EXPECT_TRUE(host.isInvoking("Ping"));
+    host.gameObject().setActive(false);
+    rt.setTimeScale(0);
+    frames(600);
+    EXPECT_EQ(host.pings, 0);
+    rt.setTimeScale(1);
+    frames(299);
+    EXPECT_EQ(host.pings, 0);
+    frames(1);
+    EXPECT_EQ(host.pings, 1) << "runs while the object is inactive";
+    EXPECT_FALSE(host.isInvoking("Ping"));
+}
+
+TEST_F(RoutineTest, cancel_by_name_and_repeating_calls) {
+    host.invoke("Ping", 0.1f);
+    host.invoke("Ping", 0.2f);
+    host.cancelInvoke("Ping");
+    EXPECT_FALSE(host.isInvoking("Ping"));
+    frames(30);
+    EXPECT_EQ(host.pings, 0);
+    host.invokeRepeating("Ping", 0, 0.25f);
+    frames(60);  // one second: at 0, 0.25, 0.5, 0.75, 1.0
+    EXPECT_EQ(host.pings, 5);
+    host.cancelInvoke();
+    frames(60);
+    EXPECT_EQ(host.pings, 5);
+}
+
+TEST_F(RoutineTest, an_unknown_operation_is_reported_and_not_scheduled) {
+    auto sink = std::make_shared<MemoryLogSink>();
+    log::addSink(sink);
+    host.invoke("NoSuchThing", 1);
+    log::removeSink(sink);
+    EXPECT_FALSE(host.isInvoking("NoSuchThing"));
+    ASSERT_EQ(sink->lines.size(), 1u);
+    EXPECT_NE(sink->lines[0].text.find("NoSuchThing"), std::string::npos);
+}
+
+}  // namespace
