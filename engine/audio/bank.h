@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Every synthesized clip, loaded once into an output and found by name.
 #include <array>
 #include <string_view>

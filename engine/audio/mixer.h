@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Sound output: an interface the game calls, the SDL_mixer device behind it, and a recording
 // stand-in for headless runs and tests.
 #include <array>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // The game's sounds, synthesized at start-up: nothing is shipped as a file.
 #include <cstdint>
 #include <span>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Canonical 44-byte-header PCM WAV, for debugging clips by ear and for handing them to the mixer.
 #include <cstdint>
 #include <string>

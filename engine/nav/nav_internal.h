@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Pieces shared by the bake, the cache and the mesh; not part of the public surface.
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Rigid bodies, colliders and triggers on Bullet, addressed by handles.
 // Units are metres, seconds and kilograms; the frame is the engine's (Y up, +Z forward).
 // Bullet stays behind this header: game code never includes it.

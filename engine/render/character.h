@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // The articulated figure drawCharacter draws, as a list of primitive parts. Kept apart from GL so
 // poses can be checked without a window.
 #include "engine/render/renderer.h"

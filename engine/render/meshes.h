@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // Vertex data of the unit primitives, built once at start-up.
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // PNG files of 8-bit RGBA images, rows top first: screenshots and the images tests compare.
 #include <cstdint>
 #include <string>

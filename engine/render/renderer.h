@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // The 3D renderer: primitive shapes drawn instanced, camera-facing lines and particles, simple
 // articulated characters, and the UI on top. Call once per frame:
 //   beginFrame -> setCamera -> draw* -> flush3D -> ui() -> endFrame -> (readPixels) -> swap.

@@ -1,4 +1,5 @@
 #pragma once
+// Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, and its input as events.
 #include <cstdint>
 #include <vector>
