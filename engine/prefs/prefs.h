@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class PrefBackend;
+
 /// One stored key with its value; `isFloat` says which of `i` and `f` holds it (the other is 0).
 struct PrefEntry {
     std::string key;
@@ -25,7 +27,8 @@ struct PrefEntry {
 /// a float under the same key and vice versa, and reading a key as the other type gives 0.
 class PrefStore {
   public:
-    /// Opens, creating if absent, the store file at `path` (and its folder). Never throws. If the
+    /// Opens, creating if absent, the store file at `path` (and its folder); defined in the
+    /// `engine_prefs` library, the rest of the store in `engine_prefs_memory`. Never throws. If the
     /// file cannot be opened or is not a store of ours (locked by another process, not a SQLite
     /// file, another schema), logs one error line naming the path and the reason and returns a
     /// store that runs in memory. A file it cannot use is never modified.
@@ -57,6 +60,10 @@ class PrefStore {
   private:
     struct Impl;
     explicit PrefStore(std::unique_ptr<Impl> impl);
+    // A store over `backend` (none: in memory) that starts with the values it loaded.
+    static std::unique_ptr<PrefStore> fromBackend(const std::string& path,
+                                                  std::unique_ptr<PrefBackend> backend,
+                                                  std::vector<PrefEntry> loaded);
     std::unique_ptr<Impl> impl_;
 };
 
