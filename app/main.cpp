@@ -213,11 +213,14 @@ int runFrames(eng::Runtime& rt, const Options& o) {
     return 0;
 }
 
-/// The ad, consent and analytics stand-ins. A scenario keeps its analytics in memory so every
-/// run plays the same; the game queues them beside the preference store.
+/// The ad, consent and analytics stand-ins. A scenario records its analytics in memory so every
+/// run plays the same and its checks can read them; the game queues them beside the preference
+/// store.
 void installServices(const Options& o) {
     PlatformOptions po;
-    if (o.scenario.empty() && !(o.headless && !o.prefsPath)) {
+    if (!o.scenario.empty()) {
+        po.analytics = std::make_unique<eng::RecordingAnalytics>();
+    } else if (!(o.headless && !o.prefsPath)) {
         std::filesystem::path prefs = prefsPathFor(o);
         po = PlatformOptions::fromEnvironment((prefs.parent_path() / "analytics.sqlite").string());
     }

@@ -79,18 +79,6 @@ ByteBrewAnalytics* reports(const eng::Component& c, const char* operation) {
     return a;
 }
 
-const char* completionName(sdk::ShowCompletionState s) {
-    switch (s) {
-        case sdk::ShowCompletionState::Completed:
-            return "completed";
-        case sdk::ShowCompletionState::Skipped:
-            return "skipped";
-        case sdk::ShowCompletionState::Unknown:
-            return "unknown";
-    }
-    return "unknown";
-}
-
 }  // namespace
 
 void MobAdsNetwork::reflect(eng::Reflect<MobAdsNetwork>& r) {
@@ -211,59 +199,23 @@ void MobAdsNetwork::RateUs() {
 // ---- Banners ----------------------------------------------------------------------------------
 
 sdk::BannerView* MobAdsNetwork::banner() const {
-    // A view destroyed by RemoveBanner counts as none, so the next show creates a new one.
-    return bannerView && !bannerView->isDestroyed() ? bannerView.get() : nullptr;
+    return liveView(standardBanner_);
 }
 
 sdk::BannerView* MobAdsNetwork::customBanner() const {
-    return customBannerView && !customBannerView->isDestroyed() ? customBannerView.get() : nullptr;
-}
-
-void MobAdsNetwork::replaceBannerView(std::shared_ptr<sdk::BannerView>& view,
-                                      const std::string& adUnit, sdk::AdSize size,
-                                      sdk::AdPosition position, void (MobAdsNetwork::*loaded)()) {
-    // Each request destroys the previous view of its kind first.
-    if (view) {
-        view->destroy();
-        view.reset();
-    }
-    view = platform().mobileAds().createBannerView(adUnit, size, position);
-    if (!view) return;
-    eng::Ref<MobAdsNetwork> self(this);
-    view->onBannerAdLoaded += [self, loaded] {
-        if (auto* m = self.get()) (m->*loaded)();
-    };
-    view->loadAd(CreateAdRequest());
+    return liveView(customBanner_);
 }
 
 void MobAdsNetwork::RequestBanner() {
-    replaceBannerView(
-        bannerView, Admob_Banner,
-        _bannerType == AdSizes::Banner ? sdk::AdSize::banner() : sdk::AdSize::smartBanner(),
-        _bannerPosition, &MobAdsNetwork::BannerAdLoaded);
-}
-
-void MobAdsNetwork::BannerAdLoaded() {
-    if (statusOfBanner == BannerStatus::Hide) {
-        if (auto* v = banner()) v->hide();
-    } else {
-        ShowBanner();
-    }
+    requestBanner(standardBanner_);
 }
 
 void MobAdsNetwork::ShowBanner() {
-    auto* s = switches(*this, "ShowBanner");
-    if (!s || !s->returnBannerState()) return;
-    statusOfBanner = BannerStatus::Show;
-    if (auto* v = banner())
-        v->show();
-    else
-        RequestBanner();
+    showBanner(standardBanner_);
 }
 
 void MobAdsNetwork::HideBanner() {
-    statusOfBanner = BannerStatus::Hide;
-    if (auto* v = banner()) v->hide();
+    hideBanner(standardBanner_);
 }
 
 void MobAdsNetwork::RemoveBanner() {
@@ -277,31 +229,67 @@ void MobAdsNetwork::RemoveBanner() {
 }
 
 void MobAdsNetwork::RequestCustomBanner() {
-    replaceBannerView(customBannerView, Admob_Custom_Banner, sdk::AdSize::mediumRectangle(),
-                      _customBannerPosition, &MobAdsNetwork::CustomBannerAdLoaded);
-}
-
-void MobAdsNetwork::CustomBannerAdLoaded() {
-    if (statusOfCustomBanner == BannerStatus::Hide) {
-        if (auto* v = customBanner()) v->hide();
-    } else {
-        ShowCustomBanner();
-    }
+    requestBanner(customBanner_);
 }
 
 void MobAdsNetwork::ShowCustomBanner() {
-    auto* s = switches(*this, "ShowCustomBanner");
-    if (!s || !s->returnCustomBannerState()) return;
-    statusOfCustomBanner = BannerStatus::Show;
-    if (auto* v = customBanner())
-        v->show();
-    else
-        RequestCustomBanner();
+    showBanner(customBanner_);
 }
 
 void MobAdsNetwork::HideCustomBanner() {
-    statusOfCustomBanner = BannerStatus::Hide;
-    if (auto* v = customBanner()) v->hide();
+    hideBanner(customBanner_);
+}
+
+sdk::BannerView* MobAdsNetwork::liveView(const BannerSlot& slot) {
+    // A view destroyed by RemoveBanner counts as none, so the next show creates a new one.
+    return slot.view && !slot.view->isDestroyed() ? slot.view.get() : nullptr;
+}
+
+BannerStatus& MobAdsNetwork::statusOf(const BannerSlot& slot) {
+    return slot.custom ? statusOfCustomBanner : statusOfBanner;
+}
+
+void MobAdsNetwork::requestBanner(BannerSlot& slot) {
+    // Each request destroys the previous view of its kind first.
+    if (slot.view) {
+        slot.view->destroy();
+        slot.view.reset();
+    }
+    const sdk::AdSize size = slot.custom                      ? sdk::AdSize::mediumRectangle()
+                             : _bannerType == AdSizes::Banner ? sdk::AdSize::banner()
+                                                              : sdk::AdSize::smartBanner();
+    slot.view = platform().mobileAds().createBannerView(
+        slot.custom ? Admob_Custom_Banner : Admob_Banner, size,
+        slot.custom ? _customBannerPosition : _bannerPosition);
+    if (!slot.view) return;
+    eng::Ref<MobAdsNetwork> self(this);
+    slot.view->onBannerAdLoaded += [self, custom = slot.custom] {
+        if (auto* m = self.get()) m->bannerLoaded(custom ? m->customBanner_ : m->standardBanner_);
+    };
+    slot.view->loadAd(CreateAdRequest());
+}
+
+void MobAdsNetwork::bannerLoaded(BannerSlot& slot) {
+    if (statusOf(slot) == BannerStatus::Hide) {
+        if (auto* v = liveView(slot)) v->hide();
+    } else {
+        showBanner(slot);
+    }
+}
+
+void MobAdsNetwork::showBanner(BannerSlot& slot) {
+    auto* s = switches(*this, slot.custom ? "ShowCustomBanner" : "ShowBanner");
+    if (!s || !(slot.custom ? s->returnCustomBannerState() : s->returnBannerState())) return;
+    statusOf(slot) = BannerStatus::Show;
+    if (auto* v = liveView(slot))
+        v->show();
+    else
+        requestBanner(slot);
+}
+
+void MobAdsNetwork::hideBanner(BannerSlot& slot) {
+    statusOf(slot) = BannerStatus::Hide;
+    if (auto* v = liveView(slot)) v->hide();
 }
 
 // ---- Interstitials ----------------------------------------------------------------------------
@@ -551,7 +539,7 @@ void MobAdsNetwork::onShowComplete(std::string_view placementId, sdk::ShowComple
     isAdRunning = false;
     isAdClosed = true;
     eng::log::info("Secondary ad network: show completed: " + std::string(placementId) + " (" +
-                   completionName(state) + ")");
+                   sdk::toString(state) + ")");
 }
 
 // ---- App-open ads -----------------------------------------------------------------------------

@@ -122,18 +122,24 @@ class MobAdsNetwork : public eng::Behaviour<MobAdsNetwork>,
     void InitializeConsentBasedAds();
     void InitializeAdsConsent();
     void RequestBanner();
-    void replaceBannerView(std::shared_ptr<sdk::BannerView>& view, const std::string& adUnit,
-                           sdk::AdSize size, sdk::AdPosition position,
-                           void (MobAdsNetwork::*loaded)());
-    void BannerAdLoaded();
-    void CustomBannerAdLoaded();
+    // The standard and the custom banner are requested, loaded, shown and hidden alike.
+    struct BannerSlot {
+        bool custom = false;
+        std::shared_ptr<sdk::BannerView> view;
+    };
+    static sdk::BannerView* liveView(const BannerSlot& slot);
+    BannerStatus& statusOf(const BannerSlot& slot);
+    void requestBanner(BannerSlot& slot);
+    void bannerLoaded(BannerSlot& slot);
+    void showBanner(BannerSlot& slot);
+    void hideBanner(BannerSlot& slot);
     void RequestInterstitial1();
     sdk::AdRequest CreateAdRequest() const;
     void attachAppOpenListeners(const std::shared_ptr<sdk::AppOpenAd>& ad);
 
     std::shared_ptr<sdk::InterstitialAd> interstitial1;
-    std::shared_ptr<sdk::BannerView> bannerView;
-    std::shared_ptr<sdk::BannerView> customBannerView;
+    BannerSlot standardBanner_{false, nullptr};
+    BannerSlot customBanner_{true, nullptr};
     std::shared_ptr<sdk::RewardedAd> rewardedAd;
     std::shared_ptr<sdk::AppOpenAd> appOpenAd;
     std::string _gameId;

@@ -7,7 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/device.h"
 #include "sdk/analytics/desktop_analytics.h"
-#include "sdk/analytics/recording_analytics.h"
+#include "sdk/analytics/offline_analytics.h"
 
 int PrefsKeyValueStore::getInt(std::string_view key) {
     return eng::prefs().getInt(key);
@@ -15,107 +15,6 @@ int PrefsKeyValueStore::getInt(std::string_view key) {
 
 void PrefsKeyValueStore::setInt(std::string_view key, int value) {
     eng::prefs().setInt(key, value);
-}
-
-std::string SentAnalyticsEvent::describe() const {
-    switch (kind) {
-        case Kind::Custom: {
-            if (params.empty()) return name;
-            std::string s = name + " {";
-            for (std::size_t i = 0; i < params.size(); ++i) {
-                if (i) s += ", ";
-                s += params[i].first + "=" + params[i].second;
-            }
-            return s + "}";
-        }
-        case Kind::Progression:
-            return "progression " + name + " " + environment + " " + stage;
-        case Kind::Ad:
-            return "ad " + name + " " + location + " " + adId + " " + provider;
-    }
-    return name;
-}
-
-ServiceAnalytics::ServiceAnalytics(std::unique_ptr<eng::AnalyticsService> inner)
-    : inner_(std::move(inner)) {}
-
-bool ServiceAnalytics::initialize() {
-    return inner_->initialize();
-}
-
-bool ServiceAnalytics::isInitialized() const {
-    return inner_->isInitialized();
-}
-
-void ServiceAnalytics::customEvent(std::string_view name) {
-    SentAnalyticsEvent e;
-    e.name = std::string(name);
-    sent_.push_back(std::move(e));
-    inner_->customEvent(name);
-}
-
-void ServiceAnalytics::customEvent(std::string_view name, const eng::AnalyticsParams& params) {
-    SentAnalyticsEvent e;
-    e.name = std::string(name);
-    e.params = params;
-    sent_.push_back(std::move(e));
-    inner_->customEvent(name, params);
-}
-
-void ServiceAnalytics::progressionEvent(eng::ProgressionStatus status, std::string_view environment,
-                                        std::string_view stage) {
-    SentAnalyticsEvent e;
-    e.kind = SentAnalyticsEvent::Kind::Progression;
-    e.name = eng::toString(status);
-    e.environment = std::string(environment);
-    e.stage = std::string(stage);
-    sent_.push_back(std::move(e));
-    inner_->progressionEvent(status, environment, stage);
-}
-
-void ServiceAnalytics::adEvent(eng::AnalyticsAdType type, std::string_view location,
-                               std::string_view adId, std::string_view provider) {
-    SentAnalyticsEvent e;
-    e.kind = SentAnalyticsEvent::Kind::Ad;
-    e.name = eng::toString(type);
-    e.location = std::string(location);
-    e.adId = std::string(adId);
-    e.provider = std::string(provider);
-    sent_.push_back(std::move(e));
-    inner_->adEvent(type, location, adId, provider);
-}
-
-void ServiceAnalytics::requestRemoteConfig(std::function<void()> onReceived) {
-    if (!serveConfig_) {
-        inner_->requestRemoteConfig(std::move(onReceived));
-        return;
-    }
-    // Like the real service: never from inside the request, and only once initialised.
-    if (!inner_->isInitialized()) return;
-    if (onReceived) waiting_.push_back(std::move(onReceived));
-}
-
-std::string ServiceAnalytics::remoteConfigValue(std::string_view key,
-                                                std::string_view defaultText) const {
-    if (received_) {
-        auto it = overrides_.find(key);
-        if (it != overrides_.end()) return it->second;
-    }
-    return inner_->remoteConfigValue(key, defaultText);
-}
-
-void ServiceAnalytics::update(double realSeconds) {
-    inner_->update(realSeconds);
-    if (waiting_.empty()) return;
-    received_ = true;
-    delivering_.swap(waiting_);
-    for (auto& callback : delivering_) callback();
-    delivering_.clear();
-}
-
-void ServiceAnalytics::setRemoteValue(std::string key, std::string value) {
-    overrides_[std::move(key)] = std::move(value);
-    serveConfig_ = true;
 }
 
 namespace {
@@ -156,7 +55,7 @@ PlatformServices::PlatformServices(PlatformOptions options)
     std::unique_ptr<eng::AnalyticsService> service = std::move(options.analytics);
     if (!service) {
         if (options.analyticsQueuePath.empty()) {
-            service = std::make_unique<eng::RecordingAnalytics>();
+            service = std::make_unique<eng::OfflineAnalytics>();
         } else {
             eng::AnalyticsSettings a;
             a.queuePath = std::move(options.analyticsQueuePath);
@@ -170,7 +69,8 @@ PlatformServices::PlatformServices(PlatformOptions options)
             service = std::make_unique<eng::DesktopAnalytics>(std::move(a));
         }
     }
-    analytics_ = std::make_unique<ServiceAnalytics>(std::move(service));
+    recorder_ = dynamic_cast<eng::RecordingAnalytics*>(service.get());
+    analytics_ = std::move(service);
     screen_.setApplicationPauseHook([this](bool paused) {
         if (runtime_) runtime_->setApplicationPaused(paused);
     });

@@ -1,16 +1,13 @@
 #pragma once
 // The platform SDKs as the game's services see them: the ad, consent and analytics stand-ins,
 // owned in the order they need each other, pumped once a frame with real seconds.
-#include <cstddef>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/runtime/runtime.h"
 #include "sdk/analytics/analytics_service.h"
+#include "sdk/analytics/recording_analytics.h"
 #include "sdk/common/ad_screen.h"
 #include "sdk/common/key_value_store.h"
 #include "sdk/common/pump.h"
@@ -26,67 +23,16 @@ class PrefsKeyValueStore final : public sdk::KeyValueStore {
     void setInt(std::string_view key, int value) override;
 };
 
-/// One report handed to the analytics service, as scenarios and tests read it back.
-struct SentAnalyticsEvent {
-    enum class Kind { Custom, Progression, Ad } kind = Kind::Custom;
-    std::string name;  ///< custom: the event name; progression: the status; ad: the ad type
-    eng::AnalyticsParams params;  ///< custom only
-    std::string environment, stage;
-    std::string location, adId, provider;
-    /// One line: "Level {Number=3, Status=Started}", "progression Started Level 3",
-    /// "ad Interstitial Loading_Scene 0 Admob".
-    std::string describe() const;
-};
-
-/// Sits in front of the real analytics service: remembers what was sent and lets scenarios
-/// play the remote configuration server.
-class ServiceAnalytics final : public eng::AnalyticsService {
-  public:
-    explicit ServiceAnalytics(std::unique_ptr<eng::AnalyticsService> inner);
-
-    bool initialize() override;
-    bool isInitialized() const override;
-    void customEvent(std::string_view name) override;
-    void customEvent(std::string_view name, const eng::AnalyticsParams& params) override;
-    void progressionEvent(eng::ProgressionStatus status, std::string_view environment,
-                          std::string_view stage) override;
-    void adEvent(eng::AnalyticsAdType type, std::string_view location, std::string_view adId,
-                 std::string_view provider) override;
-    void requestRemoteConfig(std::function<void()> onReceived) override;
-    std::string remoteConfigValue(std::string_view key,
-                                  std::string_view defaultText) const override;
-    void update(double realSeconds) override;
-
-    /// From now on configuration requests are answered here, at the next update, with these
-    /// values over the inner service's.
-    void setRemoteValue(std::string key, std::string value);
-    bool servesRemoteConfig() const { return serveConfig_; }
-
-    eng::AnalyticsService& inner() { return *inner_; }
-    /// Everything sent since start-up or the last clearSent(), oldest first.
-    const std::vector<SentAnalyticsEvent>& sent() const { return sent_; }
-    void clearSent() { sent_.clear(); }
-
-  private:
-    std::unique_ptr<eng::AnalyticsService> inner_;
-    std::vector<SentAnalyticsEvent> sent_;
-    std::map<std::string, std::string, std::less<>> overrides_;
-    std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> delivering_;
-    bool serveConfig_ = false;
-    bool received_ = false;
-};
-
 /// How the app builds the services. The account settings are never logged.
 struct PlatformOptions {
-    /// SQLite file of the analytics queue, beside the preference store. Empty: events are kept
-    /// in memory only (RecordingAnalytics).
+    /// SQLite file of the analytics queue, beside the preference store. Empty: events go
+    /// nowhere (OfflineAnalytics).
     std::string analyticsQueuePath;
     std::string collectorAddress;  ///< SCHOOLGAME_COLLECTOR
     std::string analyticsAppId;    ///< SCHOOLGAME_ANALYTICS_APP_ID
     std::string analyticsSecret;   ///< SCHOOLGAME_ANALYTICS_SECRET
     std::string remoteConfigFile;  ///< JSON object of remote values when there is no collector
-    /// Replaces the analytics service (tests hand in a RecordingAnalytics).
+    /// Replaces the analytics service (tests and scenarios hand in a RecordingAnalytics).
     std::unique_ptr<eng::AnalyticsService> analytics;
 
     /// The three account settings from the environment variables above.
@@ -114,7 +60,8 @@ class PlatformServices {
     sdk::MobileAdsStandIn& mobileAdsStandIn() { return mobileAds_; }
     sdk::SecondaryAdsStandIn& secondaryAdsStandIn() { return secondaryAds_; }
     sdk::ConsentStandIn& consentStandIn() { return consent_; }
-    ServiceAnalytics& analyticsRecord() { return *analytics_; }
+    /// The recorder tests and scenarios installed; null in a game run.
+    eng::RecordingAnalytics* analyticsRecorder() { return recorder_; }
 
     /// Pumps the SDKs and the analytics service by `realSeconds`.
     void update(double realSeconds);
@@ -137,7 +84,8 @@ class PlatformServices {
     sdk::SecondaryAdsStandIn secondaryAds_;
     PrefsKeyValueStore consentStore_;
     sdk::ConsentStandIn consent_;
-    std::unique_ptr<ServiceAnalytics> analytics_;
+    std::unique_ptr<eng::AnalyticsService> analytics_;
+    eng::RecordingAnalytics* recorder_ = nullptr;
     std::unique_ptr<FramePump> framePump_;
     eng::Runtime* runtime_ = nullptr;
 };

@@ -32,11 +32,18 @@ const char* onOff(bool on) {
 }
 
 // Words of `text` all found in one sent event's description.
-bool matches(const SentAnalyticsEvent& e, const std::vector<std::string>& words) {
+bool matches(const eng::RecordingAnalytics::Call& e, const std::vector<std::string>& words) {
     const std::string d = e.describe();
     for (auto& w : words)
         if (d.find(w) == std::string::npos) return false;
     return true;
+}
+
+// Only a run that records its analytics (every scenario run) can play or check them.
+eng::RecordingAnalytics* recorderOr(ScenarioContext& ctx) {
+    auto* recorder = platform().analyticsRecorder();
+    if (!recorder) ctx.fail("this run does not record its analytics");
+    return recorder;
 }
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -127,9 +134,10 @@ void addNetworkCommands(eng::ScenarioRunner& runner) {
     runner.addCommand("remote", [](ScenarioArgs& a) -> ScenarioAction {
         std::string key = a.word("a remote configuration key");
         std::string text = a.text("the value as a quoted text");
-        return [key, text](ScenarioContext&) {
-            platform().analyticsRecord().setRemoteValue(key, text);
-            return true;
+        return [key, text](ScenarioContext& ctx) {
+            auto* recorder = recorderOr(ctx);
+            if (recorder) recorder->remoteValues[key] = text;
+            return recorder != nullptr;
         };
     });
 }
@@ -139,7 +147,9 @@ void addExpectations(eng::ScenarioRunner& runner) {
         bool none = a.optionalKeyword("none");
         auto words = splitWords(a.text("the words of an event, quoted"));
         return [none, words](ScenarioContext& ctx) {
-            const auto& sent = platform().analyticsRecord().sent();
+            auto* recorder = recorderOr(ctx);
+            if (!recorder) return false;
+            const auto& sent = recorder->calls;
             bool found = false;
             for (auto& e : sent) found = found || matches(e, words);
             if (found != none) return true;

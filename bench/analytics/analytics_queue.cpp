@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sdk/analytics/collector.h"
+#include "support/analytics_collector.h"
 #include "sdk/analytics/desktop_analytics.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // Heap allocations are counted through global operator new and Detour's allocator hook;
 // "allocs_per_query" must stay 0.
 #include <benchmark/benchmark.h>
-#include <recastnavigation/DetourAlloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,16 +11,7 @@
 
 #include "engine/nav/navmesh.h"
 #include "support/alloc_counter.h"
-
-namespace {
-void* detourAlloc(std::size_t n, dtAllocHint) {
-    testsupport::countAllocation();
-    return std::malloc(n);
-}
-void detourFree(void* p) {
-    std::free(p);
-}
-}  // namespace
+#include "support/detour_alloc_hook.h"
 
 namespace {
 
@@ -72,7 +62,7 @@ void BM_FindPath(benchmark::State& state) {
         state.SkipWithError("bake failed");
         return;
     }
-    dtAllocSetCustom(detourAlloc, detourFree);
+    testsupport::countDetourAllocations();
     NavPath path;
     std::size_t i = 0, corners = 0, complete = 0;
     const long before = testsupport::heapAllocations();

@@ -1,28 +1,14 @@
 // Step and raycast cost with 200 bodies, and heap allocations per step (Bullet's included).
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <cstdlib>
 
 #include "engine/physics/physics.h"
 #include "support/alloc_counter.h"
+#include "support/bullet_alloc_hook.h"
 
 namespace {
-// Out of line so the compiler cannot pair a new it sees with a free it sees.
-[[gnu::noinline]] void* countedAlloc(std::size_t size) {
-    testsupport::countAllocation();
-    return std::malloc(size ? size : 1);
-}
-[[gnu::noinline]] void countedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet's aligned allocator sits on top of this one, so hooking it sees all of Bullet.
-const bool gHooked = [] {
-    btAlignedAllocSetCustom(&countedAlloc, &countedFree);
-    return true;
-}();
+const bool gHooked = testsupport::countBulletAllocations();
 }  // namespace
 
 using namespace eng;

@@ -39,7 +39,7 @@ std::chrono::microseconds toMicros(double seconds) {
 
 // Strings are taken as they are and other scalars as their JSON text, so a collector sending
 // true instead of "true" still turns a switch on; nested values have no text and are skipped.
-bool configFromJson(const Json& j, std::map<std::string, std::string, std::less<>>& out) {
+bool configFromJson(const Json& j, RemoteValues& out) {
     if (!j.is_object()) return false;
     out.clear();
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -175,7 +175,7 @@ void DesktopAnalytics::requestRemoteConfig(std::function<void()> onReceived) {
         log::warning("Analytics: remote configuration requested before initialisation; ignored");
         return;
     }
-    if (onReceived) waiting_.push_back(std::move(onReceived));
+    remote_.wait(std::move(onReceived));
     if (collector_) {
         {
             std::lock_guard lock(mutex_);
@@ -217,8 +217,7 @@ void DesktopAnalytics::loadLocalConfig() {
 
 std::string DesktopAnalytics::remoteConfigValue(std::string_view key,
                                                 std::string_view defaultText) const {
-    auto it = config_.find(key);
-    return it == config_.end() ? std::string(defaultText) : it->second;
+    return remote_.value(key, defaultText);
 }
 
 std::int64_t DesktopAnalytics::pendingEvents() const {
@@ -232,16 +231,14 @@ void DesktopAnalytics::update(double) {
     }
     flushNotes();
     if (configReady_.load()) {
+        ConfigMap values;
         {
             std::lock_guard lock(mutex_);
-            if (staged_) config_ = std::move(*staged_);
+            if (staged_) values = std::move(*staged_);
             staged_.reset();
             configReady_.store(false);
         }
-        // Callbacks registered from inside a callback wait for the next arrival.
-        delivering_.swap(waiting_);
-        for (auto& callback : delivering_) callback();
-        delivering_.clear();
+        remote_.deliver(std::move(values));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/base/log.h"
 #include "sdk/analytics/analytics_service.h"
 #include "sdk/analytics/collector_address.h"
+#include "sdk/analytics/remote_config.h"
 
 namespace httplib {
 class Client;
@@ -76,7 +77,7 @@ class DesktopAnalytics final : public AnalyticsService {
     std::int64_t pendingEvents() const;
 
   private:
-    using ConfigMap = std::map<std::string, std::string, std::less<>>;
+    using ConfigMap = RemoteValues;
     struct Note {
         LogLevel level;
         std::string text;
@@ -103,9 +104,7 @@ class DesktopAnalytics final : public AnalyticsService {
     std::atomic<bool> online_{false};
 
     // Main thread only.
-    ConfigMap config_;
-    std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> delivering_;
+    RemoteConfigDelivery remote_;
     std::vector<Note> notesOut_;
     bool warnedNoSource_ = false;
     bool warnedNoQueue_ = false;

@@ -1,6 +1,28 @@
 #include "sdk/analytics/recording_analytics.h"
 
+#include <utility>
+
 namespace eng {
+
+std::string RecordingAnalytics::Call::describe() const {
+    switch (kind) {
+        case Kind::Custom: {
+            if (params.empty()) return name;
+            std::string s = name + " {";
+            for (std::size_t i = 0; i < params.size(); ++i) {
+                if (i) s += ", ";
+                s += params[i].first + "=" + params[i].second;
+            }
+            return s + "}";
+        }
+        case Kind::Progression:
+            return std::string("progression ") + toString(status) + " " + environment + " " + stage;
+        case Kind::Ad:
+            return std::string("ad ") + toString(adType) + " " + location + " " + adId + " " +
+                   provider;
+    }
+    return name;
+}
 
 bool RecordingAnalytics::initialize() {
     ++initializeRequests;
@@ -43,23 +65,16 @@ void RecordingAnalytics::adEvent(AnalyticsAdType type, std::string_view location
 
 void RecordingAnalytics::requestRemoteConfig(std::function<void()> onReceived) {
     ++configRequests;
-    if (onReceived) waiting_.push_back(std::move(onReceived));
+    remote_.wait(std::move(onReceived));
 }
 
 std::string RecordingAnalytics::remoteConfigValue(std::string_view key,
                                                   std::string_view defaultText) const {
-    if (!received_) return std::string(defaultText);
-    auto it = installed_.find(key);
-    return it == installed_.end() ? std::string(defaultText) : it->second;
+    return remote_.value(key, defaultText);
 }
 
 void RecordingAnalytics::update(double) {
-    if (!configAvailable || waiting_.empty()) return;
-    installed_ = remoteValues;
-    received_ = true;
-    delivering_.swap(waiting_);
-    for (auto& callback : delivering_) callback();
-    delivering_.clear();
+    if (configAvailable && remote_.waiting() > 0) remote_.deliver(remoteValues);
 }
 
 }  // namespace eng

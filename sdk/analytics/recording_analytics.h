@@ -1,11 +1,12 @@
 #pragma once
-// Test double for game components: keeps every call in memory and hands out the configuration
-// the test sets, with the same callback timing as the real service.
-#include <map>
+// The one recorder of analytics calls, for tests and scenarios (never a shipped run: it keeps
+// every call): hands out the configuration the test sets, with the real service's callback
+// timing.
 #include <string>
 #include <vector>
 
 #include "sdk/analytics/analytics_service.h"
+#include "sdk/analytics/remote_config.h"
 
 namespace eng {
 
@@ -20,6 +21,9 @@ class RecordingAnalytics final : public AnalyticsService {
         std::string environment, stage;
         AnalyticsAdType adType = AnalyticsAdType::Interstitial;
         std::string location, adId, provider;
+        /// One line: "Level {Number=3, Status=Started}", "progression started Level 3",
+        /// "ad interstitial Loading_Scene 0 Admob".
+        std::string describe() const;
     };
 
     bool initialize() override;
@@ -38,20 +42,17 @@ class RecordingAnalytics final : public AnalyticsService {
     /// Whether initialize() succeeds; tests flip it to model the network.
     bool reachable = true;
     /// What the next delivery installs; delivery happens only while configAvailable.
-    std::map<std::string, std::string, std::less<>> remoteValues;
+    RemoteValues remoteValues;
     bool configAvailable = true;
 
     std::vector<Call> calls;
     int initializeRequests = 0;
     int configRequests = 0;
-    std::size_t waitingCallbacks() const { return waiting_.size(); }
+    std::size_t waitingCallbacks() const { return remote_.waiting(); }
 
   private:
     bool initialized_ = false;
-    bool received_ = false;
-    std::map<std::string, std::string, std::less<>> installed_;
-    std::vector<std::function<void()>> waiting_;
-    std::vector<std::function<void()>> delivering_;
+    RemoteConfigDelivery remote_;
 };
 
 }  // namespace eng

@@ -33,6 +33,18 @@ enum class SecondaryAdsShowError {
 };
 /// How a show ended. A skipped video still ends in a completion call.
 enum class ShowCompletionState { Completed, Skipped, Unknown };
+/// "completed", "skipped" or "unknown", as logs and traces print it.
+constexpr const char* toString(ShowCompletionState state) {
+    switch (state) {
+        case ShowCompletionState::Completed:
+            return "completed";
+        case ShowCompletionState::Skipped:
+            return "skipped";
+        case ShowCompletionState::Unknown:
+            return "unknown";
+    }
+    return "unknown";
+}
 
 class SecondaryAdsInitializationListener {
   public:

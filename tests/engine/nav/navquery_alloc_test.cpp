@@ -1,27 +1,17 @@
 // Counts heap allocations made by path queries: global operator new for our code, Detour's
 // custom allocator hook for Detour's own.
 #include <gtest/gtest.h>
-#include <recastnavigation/DetourAlloc.h>
 
 #include <cstdlib>
 
 #include "engine/nav/navmesh.h"
 #include "support/alloc_counter.h"
-
-namespace {
-void* detourAlloc(std::size_t n, dtAllocHint) {
-    testsupport::countAllocation();
-    return std::malloc(n);
-}
-void detourFree(void* p) {
-    std::free(p);
-}
-}  // namespace
+#include "support/detour_alloc_hook.h"
 
 using namespace eng;
 
 TEST(NavMesh, path_and_nearest_point_queries_allocate_nothing) {
-    dtAllocSetCustom(detourAlloc, detourFree);
+    testsupport::countDetourAllocations();
     NavGeometry g;
     addBox(g, {0, -0.1f, 0}, {30, 0.2f, 30});
     for (int i = 0; i < 9; ++i)

@@ -1,27 +1,14 @@
 // Counts every heap allocation, Bullet's included, to hold the step to zero in steady state.
 #include <gtest/gtest.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <cstdlib>
 
 #include "helpers.h"
 #include "support/alloc_counter.h"
+#include "support/bullet_alloc_hook.h"
 
 namespace {
-void* countedAlloc(std::size_t size) {
-    testsupport::countAllocation();
-    return std::malloc(size);
-}
-void countedFree(void* p) {
-    std::free(p);
-}
-
-// Bullet's aligned allocator sits on top of this one, so hooking it sees all of Bullet.
-const bool gHooked = [] {
-    btAlignedAllocSetCustom(&countedAlloc, &countedFree);
-    return true;
-}();
+const bool gHooked = testsupport::countBulletAllocations();
 }  // namespace
 
 using namespace eng;

@@ -23,32 +23,22 @@
 #include "frontend/main_menu.h"
 #include "sdk/analytics/recording_analytics.h"
 #include "services/platform_services.h"
+#include "support/game_services.h"
 
 namespace frontend_test {
 
-class FrontEndTest : public ::testing::Test {
+class FrontEndTest : public ::testing::Test, protected test_support::GameServices {
   protected:
     void SetUp() override {
-        eng::setPrefs(eng::PrefStore::inMemory());
-        rt.setDevice(&device);
-        previous = installPlatform(nullptr);
-        auto recorder = std::make_unique<eng::RecordingAnalytics>();
-        recording = recorder.get();
-        PlatformOptions options;
-        options.analytics = std::move(recorder);
-        installPlatform(std::make_unique<PlatformServices>(std::move(options)));
-        platform().attach(rt);
+        startServices(rt, device);
         setHaptics(&haptic);
         resetRunState();
-        eng::log::addSink(logSink);
         registerGameScenes(rt, &buildSchoolPlaceholder);
     }
     void TearDown() override {
-        eng::log::removeSink(logSink);
-        if (HasFailure())
-            for (auto& l : logSink->lines) std::printf("  log: %s\n", l.text.c_str());
+        stopLogging();
         setHaptics(nullptr);
-        installPlatform(std::move(previous));
+        restorePlatform();
     }
 
     /// What a fresh start of the application finds.
@@ -110,8 +100,6 @@ class FrontEndTest : public ::testing::Test {
         frame();
     }
 
-    std::size_t logCount(const std::string& text) const { return logSink->count(text); }
-    bool logged(const std::string& text) const { return logSink->contains(text); }
     std::size_t logCountContaining(const std::string& part) const {
         std::size_t n = 0;
         for (auto& l : logSink->lines) n += l.text.find(part) != std::string::npos;
@@ -136,9 +124,6 @@ class FrontEndTest : public ::testing::Test {
     eng::Runtime rt;
     eng::RecordingDevice device;
     CountingHaptics haptic;
-    eng::RecordingAnalytics* recording = nullptr;
-    std::shared_ptr<eng::MemoryLogSink> logSink = std::make_shared<eng::MemoryLogSink>();
-    std::unique_ptr<PlatformServices> previous;
 };
 
 }  // namespace frontend_test

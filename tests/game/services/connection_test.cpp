@@ -148,14 +148,15 @@ TEST_F(RemoteSwitches, a_second_connection_destroys_its_object_and_the_first_sta
     EXPECT_FALSE(first.returnInterstitial());
 }
 
-TEST_F(RemoteSwitches, the_platform_can_play_the_configuration_server) {
-    platform().analyticsRecord().setRemoteValue("openAppDisplay", "false");
+TEST_F(RemoteSwitches, the_platform_s_recorder_plays_the_configuration_server) {
+    ASSERT_EQ(platform().analyticsRecorder(), recording);
+    platform().analyticsRecorder()->remoteValues["openAppDisplay"] = "false";
     auto& c = make();
     run(2.2);
     EXPECT_TRUE(c.configured());
     EXPECT_FALSE(c.returnOpenApp());
     EXPECT_TRUE(c.returnBannerState());
-    EXPECT_EQ(recording->configRequests, 0);  // answered in front of the service
+    EXPECT_EQ(recording->configRequests, 1);
 }
 
 }  // namespace

@@ -128,7 +128,8 @@ TEST_F(ServicesTest, sent_events_are_kept_for_expectations) {
     a.myType = GameType::Game3D;
     frame();
     a.LevelStarted("3");
-    const auto& sent = platform().analyticsRecord().sent();
+    ASSERT_NE(platform().analyticsRecorder(), nullptr);
+    const auto& sent = platform().analyticsRecorder()->calls;
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].describe(), "Level {Number=3, Status=Started}");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A runtime with its own platform services (recording analytics, in-memory preferences) and
-// the log captured, for every services test.
+// the log captured, for every services test; newPlatform() restarts the app's services.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,36 +18,20 @@
 #include "services/mob_ads_network.h"
 #include "services/platform_services.h"
 #include "services/service_objects.h"
+#include "support/game_services.h"
 
 namespace services_test {
 
-class ServicesTest : public ::testing::Test {
+class ServicesTest : public ::testing::Test, protected test_support::GameServices {
   protected:
-    void SetUp() override {
-        eng::setPrefs(eng::PrefStore::inMemory());
-        rt.setDevice(&device);
-        previous = installPlatform(nullptr);
-        newPlatform();
-        eng::log::addSink(logSink);
-    }
-    /// Fresh services, as after a restart of the app (the consent decision on record is read
-    /// again from the preferences).
-    void newPlatform() {
-        auto recorder = std::make_unique<eng::RecordingAnalytics>();
-        recording = recorder.get();
-        PlatformOptions options;
-        options.analytics = std::move(recorder);
-        installPlatform(std::make_unique<PlatformServices>(std::move(options)));
-        platform().attach(rt);
-    }
+    void SetUp() override { startServices(rt, device); }
+    void newPlatform() { GameServices::newPlatform(rt); }
     void TearDown() override {
-        eng::log::removeSink(logSink);
-        if (HasFailure())
-            for (auto& l : logSink->lines) std::printf("  log: %s\n", l.text.c_str());
+        stopLogging();
         // Components hold SDK objects (forms, ads) that need the stand-ins: objects go first.
         platform().detach();
         runtime.reset();
-        installPlatform(std::move(previous));
+        restorePlatform();
     }
 
     /// Frames of 1/60 s covering `seconds` of real time.
@@ -67,8 +51,6 @@ class ServicesTest : public ::testing::Test {
         frame();
     }
 
-    std::size_t logCount(const std::string& text) const { return logSink->count(text); }
-    bool logged(const std::string& text) const { return logSink->contains(text); }
     /// Lines that begin with `prefix`.
     std::size_t countStarting(const std::string& prefix) const {
         std::size_t n = 0;
@@ -92,9 +74,6 @@ class ServicesTest : public ::testing::Test {
     eng::RecordingDevice device;
     std::unique_ptr<eng::Runtime> runtime = std::make_unique<eng::Runtime>();
     eng::Runtime& rt = *runtime;
-    eng::RecordingAnalytics* recording = nullptr;
-    std::shared_ptr<eng::MemoryLogSink> logSink = std::make_shared<eng::MemoryLogSink>();
-    std::unique_ptr<PlatformServices> previous;
 };
 
 }  // namespace services_test

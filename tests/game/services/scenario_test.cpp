@@ -54,6 +54,20 @@ expect analytics "Play_Pressed"
     EXPECT_FALSE(settings().reachable);
 }
 
+TEST_F(ServiceScenario, a_game_run_keeps_no_record_and_its_analytics_checks_say_so) {
+    installPlatform(std::make_unique<PlatformServices>());
+    platform().attach(rt);
+    ASSERT_EQ(platform().analyticsRecorder(), nullptr);
+    for (int i = 0; i < 10; ++i) platform().analytics().customEvent("Play_Pressed");
+    auto r = play(R"(
+start 0
+seconds 1
+expect analytics none "Play_Pressed"
+)");
+    EXPECT_EQ(r.exitCode, eng::kScenarioFailed);
+    EXPECT_NE(r.message.find("does not record its analytics"), std::string::npos) << r.message;
+}
+
 TEST_F(ServiceScenario, a_bad_format_is_a_parse_error) {
     rt.addScene(0, "Boot", [](eng::Runtime&, eng::Scene&) {});
     eng::ScenarioRunner runner(rt, transcript);

@@ -9,18 +9,6 @@ namespace {
 
 using sdk_test::Stage;
 
-const char* completion(sdk::ShowCompletionState s) {
-    switch (s) {
-        case sdk::ShowCompletionState::Completed:
-            return "completed";
-        case sdk::ShowCompletionState::Skipped:
-            return "skipped";
-        case sdk::ShowCompletionState::Unknown:
-            return "unknown";
-    }
-    return "";
-}
-
 /// Plays the game's part: one object that is all three listeners, writing into the trace.
 struct Listener : sdk::SecondaryAdsInitializationListener,
                   sdk::SecondaryAdsLoadListener,
@@ -43,7 +31,7 @@ struct Listener : sdk::SecondaryAdsInitializationListener,
     void onShowStart(std::string_view p) override { trace.push_back("start " + std::string(p)); }
     void onShowClick(std::string_view p) override { trace.push_back("click " + std::string(p)); }
     void onShowComplete(std::string_view p, sdk::ShowCompletionState s) override {
-        trace.push_back("complete " + std::string(p) + " " + completion(s));
+        trace.push_back("complete " + std::string(p) + " " + sdk::toString(s));
     }
     std::vector<std::string>& trace;
     sdk::SecondaryAdsShowError lastShowError = sdk::SecondaryAdsShowError::Unknown;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics_fixture.h"
-#include "sdk/analytics/collector.h"
+#include "support/analytics_collector.h"
 #include "support/alloc_counter.h"
 
 namespace eng::testing {

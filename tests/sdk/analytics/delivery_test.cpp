@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "analytics_fixture.h"
-#include "sdk/analytics/collector.h"
+#include "support/analytics_collector.h"
 
 namespace eng::testing {
 namespace {

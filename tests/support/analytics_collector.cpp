@@ -1,4 +1,4 @@
-#include "sdk/analytics/collector.h"
+#include "support/analytics_collector.h"
 
 #include <httplib.h>
 #include <signal.h>

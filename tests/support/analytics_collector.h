@@ -1,5 +1,5 @@
 #pragma once
-// A small collector on 127.0.0.1 for tests and scenarios: takes event batches, drops repeated
+// A small collector on 127.0.0.1 for tests and benchmarks: takes event batches, drops repeated
 // ids, serves a configuration object, and can be told to misbehave.
 #include <chrono>
 #include <condition_variable>
