@@ -21,9 +21,9 @@
 #include "frontend/level_selection.h"
 #include "frontend/loading.h"
 #include "frontend/main_menu.h"
+#include "game/support/game_services.h"
 #include "sdk/analytics/recording_analytics.h"
 #include "services/platform_services.h"
-#include "support/game_services.h"
 
 namespace frontend_test {
 

@@ -12,13 +12,13 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/runtime.h"
+#include "game/support/game_services.h"
 #include "sdk/analytics/recording_analytics.h"
 #include "services/byte_brew_analytics.h"
 #include "services/byte_brew_connection.h"
 #include "services/mob_ads_network.h"
 #include "services/platform_services.h"
 #include "services/service_objects.h"
-#include "support/game_services.h"
 
 namespace services_test {
 
