@@ -5,6 +5,7 @@
 #include "audio/bg_sound_controller.h"
 #include "audio/settings.h"
 #include "audio/sound_manager.h"
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/ui.h"
@@ -16,23 +17,13 @@
 
 using namespace eng;
 using namespace kit;
+using namespace palette;
 
 namespace {
 
-// Palette: a night-blue school board with chalk-white text and bright buttons.
-const Color kBackground{0.10f, 0.15f, 0.27f};
-const Color kPanel{0.17f, 0.22f, 0.34f};
-const Color kTrack{0.06f, 0.09f, 0.16f};
-const Color kFill{0.98f, 0.76f, 0.20f};
-const Color kPlay{0.22f, 0.68f, 0.36f};
-const Color kButton{0.24f, 0.47f, 0.86f};
-const Color kQuiet{0.36f, 0.40f, 0.50f};
-const Color kDanger{0.86f, 0.30f, 0.28f};
-const Color kSoftText{0.78f, 0.83f, 0.92f};
-
 /// A full-screen shade that catches every pointer, so a popup above it is modal.
 void blocker(Runtime& rt, GameObject& popup) {
-    fullScreen(rt, "Blocker", popup, Color{0, 0, 0, 0.6f}).raycastTarget = true;
+    fullScreen(rt, "Blocker", popup, kBlocker).raycastTarget = true;
 }
 
 /// A bar track with the fill image inside it; returns the fill ("<track>/Bar").
@@ -43,7 +34,7 @@ Image& progressBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size) {
     r.stretch();
     r.sizeDelta = {-12, -12};  // a margin of the track around the fill
     auto& fill = o.addComponent<Image>();
-    fill.color = kFill;
+    fill.color = kGold;
     fill.fillMethod = FillMethod::Horizontal;
     fill.setFillAmount(0);
     return fill;
@@ -72,16 +63,6 @@ Camera& camera(Runtime& rt, Vec3 at, Vec3 lookAt, Color background) {
     return c;
 }
 
-GameObject& box(Runtime& rt, const char* name, Vec3 pos, Vec3 size, Color color) {
-    auto& o = rt.createObject(name);
-    o.transform().setPosition(pos);
-    o.addComponent<BoxCollider>().size = size;
-    auto& m = o.addComponent<MeshRenderer>();
-    m.size = size;
-    m.color = color;
-    return o;
-}
-
 }  // namespace
 
 SoundManager& buildSoundManager(Runtime& rt) {
@@ -99,6 +80,15 @@ SoundManager& buildSoundManager(Runtime& rt) {
     sm.loopSource = &loop;
     sm.musicSource = &music;
     return sm;
+}
+
+void buildMenuMusic(Runtime& rt) {
+    auto& bg = rt.createObject("BgSoundMain");
+    auto& music = bg.addComponent<AudioSource>();
+    music.clip = AudioClip{"music"};
+    music.loop = true;
+    music.playOnAwake = true;
+    bg.addComponent<BgSoundController>();
 }
 
 Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
@@ -129,7 +119,7 @@ Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
     settings.VolumeText = &label(rt, "VolumeText", p, kCentre, {285, 30}, {120, 50}, "100%", 30);
     row("VibrationLabel", -60, "Vibration");
     settings.VibrationButtonOn =
-        &button(rt, "VibrationOn", p, kCentre, {40, -60}, {200, 64}, "On", kPlay);
+        &button(rt, "VibrationOn", p, kCentre, {40, -60}, {200, 64}, "On", kGo);
     auto& off = button(rt, "VibrationOff", p, kCentre, {40, -60}, {200, 64}, "Off", kQuiet);
     off.gameObject().setActive(false);
     settings.VibrationButtonOff = &off;
@@ -145,17 +135,11 @@ Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
 void buildBootScene(Runtime& rt, Scene&) {
     buildServiceObjects(rt);
 
-    // The menu music starts here and is kept through every load.
-    auto& bg = rt.createObject("BgSoundMain");
-    auto& music = bg.addComponent<AudioSource>();
-    music.clip = AudioClip{"music"};
-    music.loop = true;
-    music.playOnAwake = true;
-    bg.addComponent<BgSoundController>();
+    buildMenuMusic(rt);
 
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 140}, {1000, 110}, "School Missions", 84, kFill);
+    label(rt, "Title", ui, kCentre, {0, 140}, {1000, 110}, "School Missions", 84, kGold);
     label(rt, "Subtitle", ui, kCentre, {0, 60}, {1000, 50}, "A day of missions at school", 32,
           kSoftText);
     Image& bar = progressBar(rt, ui, {0, -120}, {760, 44});
@@ -174,10 +158,10 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
 
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 220}, {1000, 110}, "School Missions", 84, kFill);
+    label(rt, "Title", ui, kCentre, {0, 220}, {1000, 110}, "School Missions", 84, kGold);
     label(rt, "Subtitle", ui, kCentre, {0, 150}, {1000, 50}, "A day of missions at school", 32,
           kSoftText);
-    menu.PlayBtn = &button(rt, "Play", ui, kCentre, {0, 10}, {380, 120}, "PLAY", kPlay, 56);
+    menu.PlayBtn = &button(rt, "Play", ui, kCentre, {0, 10}, {380, 120}, "PLAY", kGo, 56);
     const float row = -150;
     auto& levelsBtn = button(rt, "Levels", ui, kCentre, {-390, row}, {240, 80}, "Levels", kButton);
     menu.PolicyBtn =
@@ -203,7 +187,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     auto& policyLink =
         button(rt, "PolicyLink", pp, kCentre, {0, -70}, {420, 70}, "Read the policy", kQuiet, 28);
     policyLink.onClick.addPersistent(menu, "VisitWebsitePolicy");
-    menu.PolicyOkBtn = &button(rt, "OK", pp, kBottom, {0, 30}, {240, 76}, "OK", kPlay, 34);
+    menu.PolicyOkBtn = &button(rt, "OK", pp, kBottom, {0, 30}, {240, 76}, "OK", kGo, 34);
     privacy.setActive(false);
     menu.PrivacyPopup = &privacy;
 
@@ -214,7 +198,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     auto& ep = panel(rt, "Panel", exitPopup, kCentre, {0, 0}, {620, 320}, kPanel);
     label(rt, "Question", ep, kCentre, {0, 70}, {560, 60}, "Leave the game?", 42);
     menu.YesBtn = &button(rt, "Yes", ep, kCentre, {-130, -60}, {220, 80}, "Yes", kDanger, 34);
-    menu.NoBtn = &button(rt, "No", ep, kCentre, {130, -60}, {220, 80}, "No", kPlay, 34);
+    menu.NoBtn = &button(rt, "No", ep, kCentre, {130, -60}, {220, 80}, "No", kGo, 34);
     exitPopup.setActive(false);
     menu.ExitPopup = &exitPopup;
 
@@ -231,7 +215,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
         b.interactable = false;  // locked until UnlockLevels says otherwise
         auto& bo = b.gameObject();
         // Child 0 is the selection frame and child 1 the lock; the caption comes after them.
-        auto& frame = panel(rt, "Frame", bo, kBottom, {0, -26}, {150, 12}, kFill);
+        auto& frame = panel(rt, "Frame", bo, kBottom, {0, -26}, {150, 12}, kGold);
         frame.getComponent<Image>()->raycastTarget = false;
         frame.setActive(false);
         label(rt, "Lock", bo, kBottom, {0, 8}, {150, 34}, "locked", 22, kSoftText);
@@ -244,7 +228,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
                       .gameObject();
     auto& back = button(rt, "Back", lp, kBottom, {-200, 36}, {260, 76}, "Back", kQuiet, 34);
     back.onClick.addPersistent(levels, "Back");
-    auto& startBtn = button(rt, "Start", lp, kBottom, {200, 36}, {260, 76}, "Start", kPlay, 34);
+    auto& startBtn = button(rt, "Start", lp, kBottom, {200, 36}, {260, 76}, "Start", kGo, 34);
     startBtn.onClick.addPersistent(loader, "LoadLevel");
     levelPanel.setActive(false);
     opener.panel = &levelPanel;
@@ -252,7 +236,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
 
     // The level loader's wait, drawn over everything.
     auto& loading = canvas(rt, "LevelLoading", 30);
-    fullScreen(rt, "Shade", loading, Color{0.05f, 0.07f, 0.12f, 0.92f}).raycastTarget = true;
+    fullScreen(rt, "Shade", loading, kLoadingShade).raycastTarget = true;
     label(rt, "Caption", loading, kCentre, {0, 0}, {800, 60}, "Loading...", 44, kSoftText);
     loading.setActive(false);
     loader.LoadingCanvas = &loading;
@@ -264,7 +248,7 @@ void buildLoadingScene(Runtime& rt, Scene&) {
     buildSoundManager(rt);
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 120}, {1000, 90}, "Loading", 64, kFill);
+    label(rt, "Title", ui, kCentre, {0, 120}, {1000, 90}, "Loading", 64, kGold);
     auto& plain = label(rt, "LoadingText", ui, kCentre, {0, -40}, {1000, 50},
                         "Getting the school ready...", 32, kSoftText);
     plain.gameObject().setActive(false);
@@ -281,17 +265,16 @@ void buildLoadingScene(Runtime& rt, Scene&) {
 
 void buildSchoolPlaceholder(Runtime& rt, Scene&) {
     buildSoundManager(rt);
-    camera(rt, {0, 9, -16}, {0, 0, 2}, Color{0.55f, 0.75f, 0.95f});
-    const Color wall{0.86f, 0.82f, 0.74f};
-    box(rt, "Floor", {0, -0.25f, 0}, {30, 0.5f, 30}, Color{0.55f, 0.6f, 0.52f});
-    box(rt, "WallNorth", {0, 1.5f, 15}, {30, 3, 0.4f}, wall);
-    box(rt, "WallEast", {15, 1.5f, 0}, {0.4f, 3, 30}, wall);
-    box(rt, "WallWest", {-15, 1.5f, 0}, {0.4f, 3, 30}, wall);
+    camera(rt, {0, 9, -16}, {0, 0, 2}, kPlainSky);
+    solid(rt, "Floor", nullptr, {0, -0.25f, 0}, {30, 0.5f, 30}, kPlainFloor);
+    solid(rt, "WallNorth", nullptr, {0, 1.5f, 15}, {30, 3, 0.4f}, kPlainWall);
+    solid(rt, "WallEast", nullptr, {15, 1.5f, 0}, {0.4f, 3, 30}, kPlainWall);
+    solid(rt, "WallWest", nullptr, {-15, 1.5f, 0}, {0.4f, 3, 30}, kPlainWall);
     for (int i = 0; i < 6; ++i) {
         const float x = -6.0f + 4.0f * static_cast<float>(i % 3);
         const float z = 2.0f + 4.0f * static_cast<float>(i / 3);
-        box(rt, ("Desk" + std::to_string(i + 1)).c_str(), {x, 0.4f, z}, {2, 0.8f, 1.2f},
-            Color{0.7f, 0.45f, 0.3f});
+        solid(rt, ("Desk" + std::to_string(i + 1)).c_str(), nullptr, {x, 0.4f, z}, {2, 0.8f, 1.2f},
+              kPlainWood);
     }
 
     auto& hud = canvas(rt, "Canvas", 0);

@@ -23,6 +23,9 @@ void buildSchoolPlaceholder(eng::Runtime& rt, eng::Scene& scene);
 /// ("BgSoundMain") is created by the boot scene and kept through loads.
 SoundManager& buildSoundManager(eng::Runtime& rt);
 
+/// The menu music ("BgSoundMain"), made by the boot scene and kept through every load.
+void buildMenuMusic(eng::Runtime& rt);
+
 /// The settings panel on a canvas of its own drawn above the scene's UI: an open button at the
 /// top right and the popup (inactive). `inGameplay` is true in gameplay scenes.
 Settings& buildSettingsPanel(eng::Runtime& rt, bool inGameplay);

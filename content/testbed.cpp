@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/base/log.h"
 #include "engine/runtime/media.h"
@@ -112,13 +113,13 @@ class TestbedDirector : public Behaviour<TestbedDirector> {
 }  // namespace
 
 void buildTestbed(Runtime& r, Scene&) {
-    const Color wall{0.86f, 0.82f, 0.74f};
-    kit::solid(r, "Floor", nullptr, {0, -0.25f, 0}, {24, 0.5f, 24}, Color{0.55f, 0.6f, 0.52f});
+    const Color wall = palette::kPlainWall;
+    kit::solid(r, "Floor", nullptr, {0, -0.25f, 0}, {24, 0.5f, 24}, palette::kPlainFloor);
     kit::solid(r, "WallNorth", nullptr, {0, 1.25f, 12}, {24, 2.5f, 0.4f}, wall);
     kit::solid(r, "WallSouth", nullptr, {0, 1.25f, -12}, {24, 2.5f, 0.4f}, wall);
     kit::solid(r, "WallEast", nullptr, {12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
     kit::solid(r, "WallWest", nullptr, {-12, 1.25f, 0}, {0.4f, 2.5f, 24}, wall);
-    kit::solid(r, "Obstacle", nullptr, {0, 0.75f, 4}, {6, 1.5f, 1}, Color{0.7f, 0.45f, 0.3f});
+    kit::solid(r, "Obstacle", nullptr, {0, 0.75f, 4}, {6, 1.5f, 1}, palette::kPlainWood);
 
     auto& zone = r.createObject("Zone");
     zone.transform().setPosition({-6, 0.5f, 6});

@@ -1,0 +1,228 @@
+// The school's canvas: the HUD, the mission panels, the marker, the conversation panel and the
+// director's popups.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "content/palette.h"
+#include "content/scene_kit.h"
+#include "content/school_builders.h"
+#include "dialogue/talking_handler.h"
+
+using namespace eng;
+using namespace kit;
+using namespace palette;
+
+namespace school {
+
+Hud buildHud(Runtime& rt) {
+    Hud h;
+    auto& canvasObj = rt.createObject("Canvas");
+    canvasObj.addComponent<Canvas>().referenceHeight = 720;
+    canvasObj.addComponent<UiRect>().stretch();
+    h.canvas = &canvasObj;
+
+    auto& hud = rt.createObject("HUD", &canvasObj);
+    hud.addComponent<UiRect>().stretch();
+    h.hud = &hud;
+    h.joystick = &panel(rt, "Joystick", hud, kBottomLeft, {60, 60}, {220, 220}, kJoystick);
+    h.joystick->addComponent<Joystick>().radius = 80;
+    h.movement = &rt.createObject("MovementButtons", &hud);
+    h.movement->addComponent<UiRect>().stretch();
+    h.movement->setActive(false);
+    h.sit = &button(rt, "SitButton", hud, kBottomRight, {-60, 200}, {200, 80}, "Sit", kGo);
+    h.sit->gameObject().setActive(false);
+    h.stand =
+        &button(rt, "StandButton", hud, kBottomRight, {-60, 200}, {200, 80}, "Stand up", kButton);
+    h.stand->gameObject().setActive(false);
+    h.action = &button(rt, "ActionButton", hud, kBottomRight, {-60, 60}, {140, 120}, "Act", kQuiet);
+    h.action->gameObject().setActive(false);
+    // No caption: the director switches the button's image off shortly after start, and a
+    // caption would be left floating over the scene.
+    h.defense = &panel(rt, "DefenseButton", hud, kBottomRight, {-220, 60}, {120, 100}, kQuiet)
+                     .addComponent<Button>();
+    h.health =
+        &button(rt, "HealthButton", hud, kTopLeft, {24, -100}, {200, 60}, "+ Health", kDanger, 26);
+    h.tools = buildToolBar(rt, hud);
+    h.miniMap = &panel(rt, "MiniMap", hud, {1, 1}, {-200, -24}, {180, 120}, kMiniMap);
+    label(rt, "Caption", *h.miniMap, kCentre, {0, 0}, {170, 40}, "Map", 22);
+    // On a backing of its own: gold text alone is lost against the pale walls.
+    h.newMission = &panel(rt, "NewMissionText", hud, kTop, {0, -170}, {620, 64}, kBacking);
+    h.newMission->getComponent<Image>()->raycastTarget = false;
+    label(rt, "Label", *h.newMission, kCentre, {0, 0}, {600, 60}, "New mission! Follow the marker.",
+          34, kGold);
+    h.newMission->setActive(false);
+    return h;
+}
+
+ToolBar buildToolBar(Runtime& rt, GameObject& hud) {
+    ToolBar t;
+    t.inventory = &panel(rt, "Inventory", hud, kBottom, {0, 16}, {520, 90}, kToolBar);
+    for (int i = 0; i < 5; ++i) {
+        auto& tb =
+            button(rt, kTools[i], *t.inventory, {0, 0.5f},
+                   {14.0f + 102.0f * static_cast<float>(i), 0}, {92, 70}, kTools[i], kButton, 22);
+        auto& sel = panel(rt, "Selected", tb.gameObject(), kBottom, {0, -6}, {80, 8}, kGold);
+        sel.setActive(i == 0);
+        t.selection.push_back(&sel);
+        t.buttons.push_back(&tb);
+    }
+    return t;
+}
+
+namespace {
+
+/// Five rows of `rowSize`, `pitch` apart from `first`, each with a label; all inactive.
+template <class TextType>
+std::vector<Ref<GameObject>> rows(Runtime& rt, GameObject& parent, Vec2 first, float pitch,
+                                  Vec2 rowSize, float fontSize) {
+    std::vector<Ref<GameObject>> out;
+    for (int k = 0; k < 5; ++k) {
+        auto& row = rt.createObject("Row" + std::to_string(k), &parent);
+        place(row, kTopLeft, {first.x, first.y - pitch * static_cast<float>(k)}, rowSize);
+        auto& lblObj = rt.createObject("Label", &row);
+        lblObj.addComponent<UiRect>().stretch();
+        auto& t = lblObj.addComponent<TextType>();
+        t.fontSize = fontSize;
+        if constexpr (std::is_same_v<TextType, Text>) t.align = TextAlign::Left;
+        row.setActive(false);
+        out.push_back(&row);
+    }
+    return out;
+}
+
+}  // namespace
+
+MissionPanels buildSmallMissionPanel(Runtime& rt, GameObject& hud) {
+    MissionPanels p;
+    p.small = &panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -176}, {380, 206}, kSmallPanel);
+    label(rt, "Title", *p.small, kTop, {0, -6}, {360, 36}, "Mission", 26, kGold);
+    p.smallRows = rows<StyledText>(rt, *p.small, {16, -44}, 31, {350, 30}, 22);
+    p.small->setActive(false);
+    return p;
+}
+
+MarkerUi buildMarkerUi(Runtime& rt, GameObject& hud) {
+    // Placed by its centre on the target's screen point. Its rect holds the pin (drawn in the
+    // top square) and, just below it, the distance, so the margins that keep the rect on
+    // screen keep the distance on screen too.
+    auto& markerImg = panel(rt, "Marker", hud, kBottomLeft, {640, 360}, {60, 94}, kGold);
+    markerImg.getComponent<UiRect>()->pivot = kCentre;
+    MarkerUi m;
+    m.image = markerImg.getComponent<Image>();
+    m.image->raycastTarget = false;  // a marker over a button must not take its taps
+    m.image->sprite = "marker";
+    auto& meterBack = panel(rt, "MeterBack", markerImg, kBottom, {0, 0}, {92, 32}, kBacking);
+    meterBack.getComponent<Image>()->raycastTarget = false;
+    m.meter = &label(rt, "Meter", markerImg, kBottom, {0, 0}, {160, 32}, "", 24, kGold);
+    markerImg.setActive(false);
+    m.meter->gameObject().setActive(false);
+    return m;
+}
+
+void buildMainMissionPanel(Runtime& rt, GameObject& canvas, MissionPanels& p) {
+    p.main = &rt.createObject("MissionPanel", &canvas);
+    p.main->addComponent<UiRect>().stretch();
+    auto& shade = rt.createObject("Shade", p.main);
+    shade.addComponent<UiRect>().stretch();
+    shade.addComponent<Image>().color = kPanelShade;
+    auto& board = panel(rt, "Panel", *p.main, kCentre, {0, 0}, {860, 520}, kGamePanel);
+    label(rt, "Title", board, kTop, {0, -20}, {800, 60}, "Your mission", 46, kGold);
+    p.mainRows = rows<Text>(rt, board, {40, -100}, 58, {780, 54}, 28);
+    p.accept = &button(rt, "Accept", *p.main, kCentre, {0, -200}, {300, 80}, "Accept", kGo, 34);
+    p.main->setActive(false);
+}
+
+TalkingHandler& buildConversationPanel(Runtime& rt, GameObject& canvas, GameObject& mainUi) {
+    auto& talkRoot = rt.createObject("Conversation", &canvas);
+    talkRoot.addComponent<UiRect>().stretch();
+    auto& box = panel(rt, "Box", talkRoot, kBottom, {0, 30}, {1100, 210}, kGamePanel);
+    auto& portrait = panel(rt, "Portrait", box, {0, 0.5f}, {20, 0}, {160, 160}, Color::white());
+    auto& talkText = label(rt, "Text", box, kCentre, {80, 10}, {820, 150}, "", 30, Color::white(),
+                           TextAlign::Left);
+    auto& next = button(rt, "Next", box, {1, 0}, {-20, 20}, {160, 64}, "Next", kGo, 28);
+    box.setActive(false);
+    talkRoot.setActive(false);
+    auto& talk = canvas.addComponent<TalkingHandler>();
+    talk.MainUI = &mainUi;
+    talk.ConversationUIMain = &talkRoot;
+    talk.ConversationUI = &box;
+    talk.ConversationText = &talkText;
+    talk.nextButton = &next;
+    talk.ConversationImage = portrait.getComponent<Image>();
+    talk.PlayerSprite = "portrait_player";
+    return talk;
+}
+
+namespace {
+
+/// A modal popup: a shade over the screen and a panel with a title and a message (inactive).
+struct Popup {
+    GameObject* root;
+    GameObject* panel;
+};
+Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title,
+            const char* message, Color titleColor = kGold) {
+    auto& root = rt.createObject(name, &parent);
+    root.addComponent<UiRect>().stretch();
+    auto& shade = rt.createObject("Shade", &root);
+    shade.addComponent<UiRect>().stretch();
+    shade.addComponent<Image>().color = kShade;
+    auto& p = panel(rt, "Panel", root, kCentre, {0, 0}, {680, 400}, kGamePanel);
+    label(rt, "Title", p, kTop, {0, -24}, {620, 70}, title, 48, titleColor);
+    label(rt, "Message", p, kCentre, {0, 30}, {600, 120}, message, 28).color = kMessage;
+    root.setActive(false);
+    return {&root, &p};
+}
+
+/// A button along the bottom of a popup's panel, `x` from its centre.
+Button* popupButton(Runtime& rt, const Popup& p, const char* name, float x, Vec2 size,
+                    const char* text, Color color, float fontSize = 30) {
+    return &button(rt, name, *p.panel, kBottom, {x, 30}, size, text, color, fontSize);
+}
+
+}  // namespace
+
+Popups buildPopups(Runtime& rt, GameObject& canvas) {
+    Popups u;
+    const Vec2 wide{280, 76}, third{190, 76}, half{220, 76};
+    const Popup welcome = popup(rt, "WelcomePopup", canvas, "Welcome to school!",
+                                "Step on the gold disc in front of a pupil or teacher to get "
+                                "a mission, then follow the marker and the blue line.");
+    u.welcome = welcome.root;
+    u.welcomeStart = popupButton(rt, welcome, "Start", 0, wide, "Let's go", kGo);
+    const Popup complete = popup(rt, "MissionCompletePopup", canvas, "Mission complete!",
+                                 "Well done. The next mission is waiting.", kGo);
+    u.complete = complete.root;
+    u.continueButton = popupButton(rt, complete, "Continue", 0, wide, "Continue", kGo);
+    const Popup failed = popup(rt, "MissionFailPopup", canvas, "Mission failed",
+                               "Watch an ad to play on, or try the mission again.", kDanger);
+    u.failed = failed.root;
+    u.home = popupButton(rt, failed, "Home", -220, third, "Home", kQuiet);
+    u.revive = popupButton(rt, failed, "Revive", 0, third, "Revive (ad)", kGo, 26);
+    u.restart = popupButton(rt, failed, "Restart", 220, third, "Restart", kButton);
+    const Popup done = popup(rt, "GameCompletedUI", canvas, "School's out!",
+                             "You finished every mission. Thanks for playing!", kGo);
+    u.gameCompleted = done.root;
+    u.rate = popupButton(rt, done, "Rate", 0, wide, "Rate us", kGo);
+    const Popup watch =
+        popup(rt, "WatchAdUI", canvas, "Low on health?", "Watch an ad to get back to full health.");
+    u.watchAd = watch.root;
+    u.watch = popupButton(rt, watch, "Watch", -120, half, "Watch", kGo);
+    u.watchClose = popupButton(rt, watch, "Close", 120, half, "No thanks", kQuiet);
+    const Popup noNet = popup(rt, "NoInternetPopup", canvas, "No internet",
+                              "Connect to the internet and try again.", kDanger);
+    u.noInternet = noNet.root;
+    u.noInternetClose = popupButton(rt, noNet, "Close", 0, half, "OK", kQuiet);
+    const Popup noAds = popup(rt, "NoAdsPopup", canvas, "No ad right now",
+                              "There is no ad to show. Try again later.", kDanger);
+    u.noAds = noAds.root;
+    u.noAdsClose = popupButton(rt, noAds, "Close", 0, half, "OK", kQuiet);
+    u.dayComplete = &rt.createObject("DayCompletePopup", &canvas);
+    u.dayComplete->setActive(false);
+    u.loadingInGame = &rt.createObject("LoadingInGameCanvas", &canvas);
+    u.loadingInGame->setActive(false);
+    return u;
+}
+
+}  // namespace school
