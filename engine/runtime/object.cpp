@@ -273,29 +273,30 @@ bool Component::isActiveAndEnabled() const {
 }
 
 RoutineHandle Component::startCoroutine(Routine routine) {
-    return owner_->runtime_->startRoutine(*this, std::move(routine));
+    return owner_->runtime_->scheduler().startRoutine(*this, std::move(routine));
 }
 void Component::stopCoroutine(RoutineHandle handle) {
-    owner_->runtime_->stopRoutine(handle);
+    owner_->runtime_->scheduler().stopRoutine(handle);
 }
 void Component::stopAllCoroutines() {
-    owner_->runtime_->stopRoutinesOf(*this);
+    owner_->runtime_->scheduler().stopRoutinesOf(*this);
 }
 
 void Component::invoke(std::string_view operation, float seconds) {
-    owner_->runtime_->addDelayedCall(*this, operation, seconds, -1);
+    owner_->runtime_->scheduler().addDelayedCall(*this, operation, seconds, -1);
 }
 void Component::invokeRepeating(std::string_view operation, float seconds, float interval) {
-    owner_->runtime_->addDelayedCall(*this, operation, seconds, std::max(0.0f, interval));
+    owner_->runtime_->scheduler().addDelayedCall(*this, operation, seconds,
+                                                 std::max(0.0f, interval));
 }
 void Component::cancelInvoke(std::string_view operation) {
-    owner_->runtime_->cancelDelayedCalls(*this, operation);
+    owner_->runtime_->scheduler().cancelDelayedCalls(*this, operation);
 }
 void Component::cancelInvoke() {
-    owner_->runtime_->cancelDelayedCalls(*this, {});
+    owner_->runtime_->scheduler().cancelDelayedCalls(*this, {});
 }
 bool Component::isInvoking(std::string_view operation) const {
-    return owner_->runtime_->hasDelayedCall(*this, operation);
+    return owner_->runtime_->scheduler().hasDelayedCall(*this, operation);
 }
 
 // ---- GameObject -----------------------------------------------------------------------------
@@ -331,7 +332,7 @@ void GameObject::propagateActive(bool parentActive) {
     activeInHierarchy_ = false;
     // Index loops: a callback may add components or children, or flip the state back.
     for (std::size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
-        runtime_->stopRoutinesOf(*components_[i]);
+        runtime_->scheduler().stopRoutinesOf(*components_[i]);
         runtime_->deactivateComponent(*components_[i]);
     }
     for (std::size_t i = 0; i < children_.size() && !activeInHierarchy_; ++i)

@@ -156,6 +156,7 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Runtime;
+    friend class Scheduler;
     GameObject* owner_ = nullptr;
     std::uint32_t callbacks_ = 0;
     int listSlot_[3] = {-1, -1, -1};
@@ -267,6 +268,7 @@ class GameObject final : public Object {
   private:
     friend class Transform;
     friend class Runtime;
+    friend class Scheduler;
     friend class Component;
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool parentActive);

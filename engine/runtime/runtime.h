@@ -11,14 +11,12 @@
 #include "engine/runtime/input.h"
 #include "engine/runtime/object.h"
 #include "engine/runtime/random.h"
+#include "engine/runtime/scheduler.h"
 #include "engine/runtime/tween.h"
 
 namespace eng {
 
 class DeviceServices;
-namespace ui {
-struct UiState;
-}
 
 /// Frame times. "Game" time is scaled by timeScale; "real" time is not.
 struct TimeState {
@@ -156,21 +154,12 @@ class Runtime {
     void quit();
     bool quitRequested() const { return quitRequested_; }
 
-    // ---- Used by components ------------------------------------------------------------------
-    RoutineHandle startRoutine(Component& owner, Routine routine);
-    void stopRoutine(RoutineHandle h);
-    void stopRoutinesOf(Component& owner);
-    void addDelayedCall(Component& target, std::string_view op, double seconds, double interval);
-    void cancelDelayedCalls(Component& target, std::string_view op);  ///< empty op: all
-    bool hasDelayedCall(const Component& target, std::string_view op) const;
+    // ---- Routines and delayed calls ----------------------------------------------------------
+    Scheduler& scheduler() { return scheduler_; }
     /// Routines started and not yet ended.
-    std::size_t routineCount() const { return liveRoutines_; }
+    std::size_t routineCount() const { return scheduler_.routineCount(); }
     /// Delayed calls still to run (not cancelled, target alive).
-    std::size_t delayedCallCount() const;
-    /// Files the routine's current wait (called as a routine begins a wait).
-    void scheduleWait(RoutineState& s);
-    RoutineState* runningRoutine() const { return runningRoutine_; }
-    ui::UiState& uiState() { return *ui_; }
+    std::size_t delayedCallCount() const { return scheduler_.delayedCallCount(); }
 
   private:
     friend class GameObject;
@@ -183,27 +172,6 @@ class Runtime {
         void add(Component* c, int& slot);
         void remove(int& slot);
         void compact(int which);
-    };
-    struct DelayedCall {
-        Ref<Component> target;
-        const Operation* op = nullptr;
-        double due = 0;
-        double interval = -1;  ///< repeating when >= 0
-        bool cancelled = false;
-        std::uint64_t order = 0;  ///< ties run in the order they were scheduled
-        static bool later(const DelayedCall& a, const DelayedCall& b) {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
-    };
-    /// A routine's wait, as filed in the heaps and lists below.
-    struct WaitEntry {
-        double until;
-        std::uint64_t seq;  ///< the wait's number; stale once the routine waits again or ends
-        std::uint32_t slot;
-        std::uint32_t pad;
-        static bool later(const WaitEntry& a, const WaitEntry& b) {
-            return a.until != b.until ? a.until > b.until : a.seq > b.seq;
-        }
     };
     struct PendingDestroy {
         Ref<GameObject> object;
@@ -229,18 +197,10 @@ class Runtime {
     void detachRoot(GameObject& o);
     void eraseObject(GameObject& o);
 
-    // Routines.
-    void resumeRoutines(bool endOfFrame);
-    void resume(RoutineState& s);
-    void retire(RoutineState& s);
-    RoutineState* waiting(const WaitEntry& e) const;
-    void resumeDue(std::vector<WaitEntry>& heap, double now);
-    void runDelayedCalls();
-    void runPointerEvents();
-
     TimeState time_;
     Input input_;
     Random random_;
+    Scheduler scheduler_{time_};
     TweenSystem tweens_;
     int screenW_ = 1280, screenH_ = 720;
 
@@ -259,17 +219,6 @@ class Runtime {
 
     CallList updates_, fixedUpdates_, lateUpdates_;
     std::vector<Ref<Component>> pendingStarts_;
-    std::vector<std::unique_ptr<RoutineState>> routines_;  ///< by slot; null slots are free
-    std::vector<std::uint32_t> freeRoutineSlots_, deadRoutines_;
-    std::size_t liveRoutines_ = 0;
-    std::uint64_t nextRoutineId_ = 0, waitCounter_ = 0;
-    RoutineState* runningRoutine_ = nullptr;
-    std::vector<WaitEntry> gameWaits_, realWaits_;  ///< heaps by due time
-    std::vector<WaitEntry> frameWaits_, endOfFrameWaits_, scratchList_, scratchWaits_;
-    std::vector<DelayedCall> delayed_;  ///< heap by due time
-    std::vector<DelayedCall> delayedLater_;
-    std::uint64_t delayedCounter_ = 0;
-    bool runningDelayed_ = false;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PointerEvent> pointerQueue_;
     std::vector<System*> systems_;
@@ -280,7 +229,6 @@ class Runtime {
     bool inFrame_ = false;
     double fixedAccumulator_ = 0;
     Runtime* previous_ = nullptr;
-    std::unique_ptr<ui::UiState> ui_;
 };
 
 /// The current runtime.

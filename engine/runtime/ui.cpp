@@ -128,11 +128,26 @@ void setSliderFrom(Slider& s, Vec2 p) {
     s.setValue(s.minValue + (s.maxValue - s.minValue) * t);
 }
 
-UiState::Capture* captureOf(UiState& st, int id) {
-    for (auto& c : st.captures)
+/// A pointer held down on a button, or dragging a slider or joystick.
+struct Capture {
+    int pointerId = -1;
+    Ref<Component> target;
+};
+
+/// The UI's own state, shared by every runtime like the canvas list: a capture whose target is
+/// gone reads empty.
+std::vector<Capture>& captures() {
+    static std::vector<Capture> all;
+    return all;
+}
+
+Capture* captureOf(int id) {
+    for (auto& c : captures())
         if (c.pointerId == id) return &c;
     return nullptr;
 }
+
+void dispatchPointer(const PointerEvent& e);
 }  // namespace
 
 void collectGraphics(std::vector<Graphic*>& out) {
@@ -153,8 +168,13 @@ void collectGraphics(std::vector<Graphic*>& out) {
     }
 }
 
-void dispatchPointer(Runtime& rt, const PointerEvent& e) {
-    UiState& st = rt.uiState();
+void dispatchPointers(const std::vector<PointerEvent>& events) {
+    // By index: a listener may queue more, which are delivered in this same pass.
+    for (std::size_t i = 0; i < events.size(); ++i) dispatchPointer(events[i]);
+}
+
+namespace {
+void dispatchPointer(const PointerEvent& e) {
     if (e.kind == PointerEvent::Down) {
         std::vector<Graphic*> graphics;
         collectGraphics(graphics);
@@ -180,13 +200,13 @@ void dispatchPointer(Runtime& rt, const PointerEvent& e) {
             b->onPointerDown.invoke();
         }
         if (!target) return;
-        if (auto* cap = captureOf(st, e.pointerId))
+        if (auto* cap = captureOf(e.pointerId))
             cap->target = target;
         else
-            st.captures.push_back({e.pointerId, target});
+            captures().push_back({e.pointerId, target});
         return;
     }
-    UiState::Capture* cap = captureOf(st, e.pointerId);
+    Capture* cap = captureOf(e.pointerId);
     if (!cap) return;
     Component* target = cap->target.get();
     if (e.kind == PointerEvent::Move) {
@@ -195,8 +215,7 @@ void dispatchPointer(Runtime& rt, const PointerEvent& e) {
         return;
     }
     // Up: the capture ends whatever happens next.
-    std::erase_if(st.captures,
-                  [&](const UiState::Capture& c) { return c.pointerId == e.pointerId; });
+    std::erase_if(captures(), [&](const Capture& c) { return c.pointerId == e.pointerId; });
     if (auto* j = dynamic_cast<Joystick*>(target)) j->release();
     if (auto* b = dynamic_cast<Button*>(target)) {
         b->setPressed(false);
@@ -207,6 +226,7 @@ void dispatchPointer(Runtime& rt, const PointerEvent& e) {
         if (over && b->isActiveAndEnabled() && b->interactable) b->onClick.invoke();
     }
 }
+}  // namespace
 
 bool click(Button& b) {
     if (!b.isActiveAndEnabled() || !b.interactable) return false;

@@ -52,7 +52,6 @@ class Graphic : public Component {
     Rect screenRect() const;
 };
 
-
 class Image : public Behaviour<Image, Graphic> {
   public:
     std::string sprite;  ///< name of a drawable the player knows ("" for a plain rectangle)
@@ -140,18 +139,11 @@ class Joystick : public Behaviour<Joystick> {
 
 namespace ui {
 
-/// Pointer capture per pointer id: the button pressed, or the slider or joystick being dragged.
-struct UiState {
-    struct Capture {
-        int pointerId = -1;
-        Ref<Component> target;
-    };
-    std::vector<Capture> captures;
-};
-
-/// Delivers one pointer event: the topmost raycast target under it finds its button, slider or
-/// joystick (on itself or its parents).
-void dispatchPointer(Runtime& rt, const PointerEvent& e);
+/// The frame's pointer phase: delivers the queued events in order, with those queued meanwhile. A
+/// Down goes to the topmost raycast target under it, which finds its button, slider or joystick (on
+/// itself or its parents) and captures that pointer id until its Up; Moves and the Up go to the
+/// capture.
+void dispatchPointers(const std::vector<PointerEvent>& events);
 /// A full click on a button (pointer down, up, click), as a scenario sends it; false (and
 /// nothing sent) when the button is inactive or not interactable.
 bool click(Button& b);

@@ -1,0 +1,102 @@
+#pragma once
+// The scheduler: timed routines (routine.h) and delayed calls of a component's operations by
+// name. The runtime holds one and runs it in the frame's routine, delayed-call and end-of-frame
+// phases; what it schedules ends quietly with its component.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/runtime/handle.h"
+#include "engine/runtime/routine.h"
+
+namespace eng {
+
+class Component;
+struct Operation;
+struct TimeState;
+
+/// Times are sums of frame lengths in double, and content gives waits as floats (0.1f is
+/// 1.5e-9 above 0.1); this absorbs both so that a wait of 0.05 s at 60 frames per second ends
+/// on the third frame, not the fourth. Far below any frame length.
+inline constexpr double kTimeEpsilon = 1e-5;
+
+class Scheduler {
+  public:
+    explicit Scheduler(const TimeState& time);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // ---- Routines ----------------------------------------------------------------------------
+    /// Runs `routine` at once up to its first wait; nothing (and an error) when the owner's
+    /// object is inactive.
+    RoutineHandle startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineHandle h);
+    void stopRoutinesOf(Component& owner);
+    /// Routines started and not yet ended.
+    std::size_t routineCount() const { return liveRoutines_; }
+    /// Files the routine's current wait (called as a routine begins a wait).
+    void scheduleWait(RoutineState& s);
+    RoutineState* runningRoutine() const { return runningRoutine_; }
+    /// Resumes the routines whose waits are over: the frame, timed and condition waits after
+    /// update, the end-of-frame waits at the end.
+    void resumeRoutines(bool endOfFrame);
+
+    // ---- Delayed calls -----------------------------------------------------------------------
+    /// Calls `op` (no arguments) after `seconds` of game time; again every `interval` seconds
+    /// when `interval` >= 0 (0: once per frame).
+    void addDelayedCall(Component& target, std::string_view op, double seconds, double interval);
+    void cancelDelayedCalls(Component& target, std::string_view op);  ///< empty op: all
+    bool hasDelayedCall(const Component& target, std::string_view op) const;
+    /// Delayed calls still to run (not cancelled, target alive).
+    std::size_t delayedCallCount() const;
+    /// Runs the calls that are due.
+    void runDelayedCalls();
+
+    /// Ends every routine, freeing its frames (the runtime's end).
+    void clear();
+
+  private:
+    struct DelayedCall {
+        Ref<Component> target;
+        const Operation* op = nullptr;
+        double due = 0;
+        double interval = -1;  ///< repeating when >= 0
+        bool cancelled = false;
+        std::uint64_t order = 0;  ///< ties run in the order they were scheduled
+        static bool later(const DelayedCall& a, const DelayedCall& b) {
+            return a.due != b.due ? a.due > b.due : a.order > b.order;
+        }
+    };
+    /// A routine's wait, as filed in the heaps and lists below.
+    struct WaitEntry {
+        double until;
+        std::uint64_t seq;  ///< the wait's number; stale once the routine waits again or ends
+        std::uint32_t slot;
+        std::uint32_t pad;
+        static bool later(const WaitEntry& a, const WaitEntry& b) {
+            return a.until != b.until ? a.until > b.until : a.seq > b.seq;
+        }
+    };
+
+    void resume(RoutineState& s);
+    void retire(RoutineState& s);
+    RoutineState* waiting(const WaitEntry& e) const;
+    void resumeDue(std::vector<WaitEntry>& heap, double now);
+
+    const TimeState& time_;
+    std::vector<std::unique_ptr<RoutineState>> routines_;  ///< by slot; null slots are free
+    std::vector<std::uint32_t> freeRoutineSlots_, deadRoutines_;
+    std::size_t liveRoutines_ = 0;
+    std::uint64_t nextRoutineId_ = 0, waitCounter_ = 0;
+    RoutineState* runningRoutine_ = nullptr;
+    std::vector<WaitEntry> gameWaits_, realWaits_;  ///< heaps by due time
+    std::vector<WaitEntry> frameWaits_, endOfFrameWaits_, scratchList_, scratchWaits_;
+    std::vector<DelayedCall> delayed_;  ///< heap by due time
+    std::vector<DelayedCall> delayedLater_;
+    std::uint64_t delayedCounter_ = 0;
+    bool runningDelayed_ = false;
+};
+
+}  // namespace eng
