@@ -44,9 +44,9 @@ void Settings::wire(const eng::Ref<eng::Button>& button, const char* field,
     eng::Button* b = frontend::required(*this, button, field, "start's wiring");
     if (!b) return;
     eng::Ref<Settings> self(this);
-    b->onClick.addListener([self, op] {
+    clicks_.push_back(b->onClick.addListener([self, op] {
         if (Settings* s = self.get()) (s->*op)();
-    });
+    }));
 }
 
 void Settings::start() {

@@ -46,4 +46,5 @@ class Settings : public eng::Behaviour<Settings> {
     void buttonClick();
     void showVibration(bool on);
     bool initialMiniMap = false;  // declared by the panel, never used
+    std::vector<eng::Connection> clicks_;
 };

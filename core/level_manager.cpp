@@ -48,14 +48,14 @@ MissionManager* missions(const LevelManager& lm, const char* operation) {
     return m;
 }
 
-void listen(LevelManager& lm, const eng::Ref<eng::Button>& button, const char* field,
-            void (LevelManager::*op)()) {
+eng::Connection listen(LevelManager& lm, const eng::Ref<eng::Button>& button, const char* field,
+                       void (LevelManager::*op)()) {
     if (!button) {
         reportSceneFault(lm, field, "is not set", "wiring its click");
-        return;
+        return {};
     }
     eng::Ref<LevelManager> self(&lm);
-    button->onClick.addListener([self, op] {
+    return button->onClick.addListener([self, op] {
         if (LevelManager* l = self.get()) (l->*op)();
     });
 }
@@ -123,13 +123,14 @@ void LevelManager::start() {
         }
     }
 
-    listen(*this, MissionCompleteButton, "MissionCompleteButton",
-           &LevelManager::ContinueMissionComplete);
-    listen(*this, MissionFailHomeButton, "MissionFailHomeButton", &LevelManager::HomeButton);
-    listen(*this, MissionFailReviveButton, "MissionFailReviveButton",
-           &LevelManager::ContinueMissionFail);
-    listen(*this, MissionFailRestartButton, "MissionFailRestartButton",
-           &LevelManager::NextDayCalled);
+    clicks_.push_back(listen(*this, MissionCompleteButton, "MissionCompleteButton",
+                             &LevelManager::ContinueMissionComplete));
+    clicks_.push_back(
+        listen(*this, MissionFailHomeButton, "MissionFailHomeButton", &LevelManager::HomeButton));
+    clicks_.push_back(listen(*this, MissionFailReviveButton, "MissionFailReviveButton",
+                             &LevelManager::ContinueMissionFail));
+    clicks_.push_back(listen(*this, MissionFailRestartButton, "MissionFailRestartButton",
+                             &LevelManager::NextDayCalled));
 
     if (eng::prefs().getInt(prefkey::startingpopup) != 0) {
         setActive(WelcomePopup, "WelcomePopup", false, "start-up");

@@ -90,6 +90,8 @@ class LevelManager : public eng::Behaviour<LevelManager> {
   private:
     friend struct LevelManagerTestAccess;
 
+    std::vector<eng::Connection> clicks_;
+
     void forDefenceButton();
     void CameraOff();
     void disableText();

@@ -124,10 +124,10 @@ void TalkingCharacter::startConversation() {
         reportSceneFault(*lm, "locationMarker", "is not set", "switching the marker off");
 
     eng::Ref<TalkingCharacter> self(this);
-    th->NextButtonPressEvent.addListener([self] {
+    nextPress_ = th->NextButtonPressEvent.addListener([self] {
         if (TalkingCharacter* t = self.get()) t->checkForConversation();
     });
-    th->TextCompletionEvent.addListener([self] {
+    textCompletion_ = th->TextCompletionEvent.addListener([self] {
         if (TalkingCharacter* t = self.get()) t->completedConversation();
     });
     setActiveChecked(*th, th->MainUI, "MainUI", false, "startConversation");

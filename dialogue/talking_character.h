@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runtime/event.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/object.h"
@@ -52,4 +53,6 @@ class TalkingCharacter : public eng::Behaviour<TalkingCharacter> {
     bool AICharacter = false;
     bool PlayerCharacter = false;
     bool missionAccepted = false;
+    // This conversation's listeners on the panel; a new conversation replaces them.
+    eng::Connection nextPress_, textCompletion_;
 };

@@ -75,7 +75,7 @@ void TalkingHandler::start() {
         return;
     }
     eng::Ref<TalkingHandler> self(this);
-    nextButton->onClick.addListener([self] {
+    nextClick_ = nextButton->onClick.addListener([self] {
         if (TalkingHandler* t = self.get()) t->nextButtonPress();
     });
 }

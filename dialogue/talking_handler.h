@@ -52,4 +52,5 @@ class TalkingHandler : public eng::Behaviour<TalkingHandler> {
     // Doubles: 0.1f lies a hair above 0.1 s, enough to slip a wait by one frame at 60 fps.
     double waitTime1 = 0.1;   ///< game seconds before typing starts
     double waitTime2 = 0.05;  ///< game seconds after each character
+    eng::Connection nextClick_;
 };

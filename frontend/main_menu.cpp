@@ -41,9 +41,9 @@ void Mainmenu::wire(const eng::Ref<eng::Button>& button, const char* field,
     eng::Button* b = frontend::required(*this, button, field, "start's wiring");
     if (!b) return;
     eng::Ref<Mainmenu> self(this);
-    b->onClick.addListener([self, op] {
+    clicks_.push_back(b->onClick.addListener([self, op] {
         if (Mainmenu* m = self.get()) (m->*op)();
-    });
+    }));
 }
 
 void Mainmenu::buttonClick() {

@@ -46,4 +46,5 @@ class Mainmenu : public eng::Behaviour<Mainmenu> {
     void wire(const eng::Ref<eng::Button>& button, const char* field, void (Mainmenu::*op)());
     void buttonClick();
     eng::Routine playAfterSound();
+    std::vector<eng::Connection> clicks_;
 };

@@ -39,10 +39,10 @@ void SittingArea::InsideSittingCollider() {
     }
     setActiveChecked(*hub, hub->SittingButton, "SittingButton", true, "offering the seat");
     eng::Ref<SittingArea> self(this);
-    hub->OnSit.addListener([self] {
+    sit_ = hub->OnSit.addListener([self] {
         if (SittingArea* s = self.get()) s->SetCharacterAtSittingPoint();
     });
-    hub->OnStand.addListener([self] {
+    stand_ = hub->OnStand.addListener([self] {
         if (SittingArea* s = self.get()) s->SetCharacterAtStandingPoint();
     });
     hub->isInsideAnyArea = true;

@@ -28,6 +28,8 @@ class SittingArea : public eng::Behaviour<SittingArea> {
     void SetCharacterAtSittingPoint();
     void SetCharacterAtStandingPoint();
     void missing(const char* field) const;
+
+    eng::Connection sit_, stand_;
 };
 
 /// A non-player pupil that sits from the start.

@@ -72,7 +72,7 @@ void MissionManager::start() {
         return;
     }
     eng::Ref<MissionManager> self(this);
-    MissionAccepted->onClick.addListener([self] {
+    acceptClick_ = MissionAccepted->onClick.addListener([self] {
         if (auto* m = self.get()) m->AcceptClicked();
     });
 }

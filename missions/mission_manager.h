@@ -88,4 +88,5 @@ class MissionManager : public eng::Behaviour<MissionManager> {
     bool failedStep_ = false;  ///< the last failure came from StepFailed
     /// Missions that failed the check: never enabled nor started in this run.
     std::vector<bool> broken_;
+    eng::Connection acceptClick_;
 };

@@ -7,10 +7,9 @@ void StepHandler::setMe(int step) {
     myStepIndex = step;
     StepActive = true;
     OnStart.invoke();
-    if (!completeListened_) {
-        completeListened_ = true;
+    if (!completeListener_.connected()) {
         eng::Ref<StepHandler> self(this);
-        completeEvent.addListener([self] {
+        completeListener_ = completeEvent.addListener([self] {
             if (auto* h = self.get()) h->completeMe();
         });
     }
@@ -23,15 +22,13 @@ void StepHandler::setMe(int step, int StepCounter) {
     StepActive = true;
     OnStart.invoke();
     eng::Ref<StepHandler> self(this);
-    if (!countListened_) {
-        countListened_ = true;
-        countStep.addListener([self] {
+    if (!countListener_.connected()) {
+        countListener_ = countStep.addListener([self] {
             if (auto* h = self.get()) h->countingStepValue();
         });
     }
-    if (!completeListened_) {
-        completeListened_ = true;
-        completeEvent.addListener([self] {
+    if (!completeListener_.connected()) {
+        completeListener_ = completeEvent.addListener([self] {
             if (auto* h = self.get()) h->completeMe();
         });
     }

@@ -34,6 +34,5 @@ class StepHandler : public eng::Behaviour<StepHandler> {
     bool stepCompletedCheck = false;  // read by no operation
     // The listeners are added at the first arming only: adding them at every arming made a
     // handler armed twice count each event twice.
-    bool completeListened_ = false;
-    bool countListened_ = false;
+    eng::Connection completeListener_, countListener_;
 };

@@ -3,8 +3,11 @@
 // fixed argument, or the event's own argument) plus listeners added by code at run time.
 // Invoking calls the scene-data listeners in order, then the run-time ones in order.
 // Adding or removing during an invoke is safe and takes effect from the next invoke.
+// A run-time listener lives as long as the connection that adding it returns: the listener's
+// owner keeps the connection, so the listener goes when its owner goes.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,11 +34,58 @@ struct PersistentListener {
 /// operation, so content faults surface when the scene is built.
 bool resolveListener(Component& target, std::string_view opName, PersistentListener& out);
 
+namespace detail {
+/// The run-time listeners of one event, shared with its connections, which may outlive it.
+class ListenerTable {
+  public:
+    virtual ~ListenerTable() = default;
+    virtual void remove(std::uint32_t id) = 0;
+    virtual bool contains(std::uint32_t id) const = 0;
+};
+}  // namespace detail
+
+/// One run-time listener's registration, removing the listener when it is destroyed, assigned
+/// over or disconnected (whichever of it and the event goes first is fine). A copy is empty, as
+/// a copied component's events keep no run-time listeners.
+class [[nodiscard]] Connection {
+  public:
+    Connection() = default;
+    Connection(std::weak_ptr<detail::ListenerTable> table, std::uint32_t id)
+        : table_(std::move(table)), id_(id) {}
+    Connection(const Connection&) {}
+    Connection(Connection&& o) noexcept
+        : table_(std::move(o.table_)), id_(std::exchange(o.id_, 0)) {}
+    Connection& operator=(Connection&& o) noexcept {
+        if (this != &o) {
+            disconnect();
+            table_ = std::move(o.table_);
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() { disconnect(); }
+
+    void disconnect() {
+        if (auto t = table_.lock()) t->remove(id_);
+        table_.reset();
+        id_ = 0;
+    }
+    /// The listener is still on its event (false once removed in any way, or the event is gone).
+    bool connected() const {
+        auto t = table_.lock();
+        return t && t->contains(id_);
+    }
+
+  private:
+    std::weak_ptr<detail::ListenerTable> table_;
+    std::uint32_t id_ = 0;
+};
+
 template <class... Args>
 class Event {
   public:
     using Listener = std::function<void(Args...)>;
-    using Id = std::uint32_t;
 
     Event() = default;
     // Copies keep the scene-data listeners only, as template copies do.
@@ -45,29 +95,14 @@ class Event {
         return *this;
     }
 
-    /// Adds a run-time listener; the id removes it.
-    Id addListener(Listener fn) {
-        Id id = ++nextId_;
-        if (invoking_ > 0)
-            pending_.push_back({id, std::move(fn), false});
-        else
-            runtime_.push_back({id, std::move(fn)});
-        return id;
-    }
-    void removeListener(Id id) {
-        if (invoking_ > 0) {
-            pending_.push_back({id, {}, true});
-            return;
-        }
-        std::erase_if(runtime_, [id](const Entry& e) { return e.id == id; });
+    /// Adds a run-time listener, which stays while the returned connection lives.
+    Connection addListener(Listener fn) {
+        if (!table_) table_ = std::make_shared<Table>();
+        return {table_, table_->add(std::move(fn))};
     }
     /// Removes the run-time listeners only; scene-data ones stay.
     void removeAllListeners() {
-        if (invoking_ > 0) {
-            pending_.push_back({0, {}, true});
-            return;
-        }
-        runtime_.clear();
+        if (table_) table_->remove(0);
     }
     /// Adds a scene-data listener calling `opName` on `target` with a fixed argument.
     bool addPersistent(Component& target, std::string_view opName, Value arg = {}) {
@@ -88,27 +123,80 @@ class Event {
     }
 
     void invoke(Args... args) {
-        ++invoking_;
+        Table* t = table_.get();
+        if (t) ++t->invoking;
         // Only the listeners present when the invoke began are called.
-        const std::size_t np = persistent_.size(), nr = runtime_.size();
+        const std::size_t np = persistent_.size();
         for (std::size_t i = 0; i < np; ++i) callPersistent(persistent_[i], args...);
-        for (std::size_t i = 0; i < nr && i < runtime_.size(); ++i)
-            if (runtime_[i].fn) runtime_[i].fn(args...);
-        if (--invoking_ == 0) applyPending();
+        if (t) t->invoke(args...);
     }
 
     std::size_t persistentCount() const { return persistent_.size(); }
-    std::size_t runtimeCount() const { return runtime_.size(); }
+    std::size_t runtimeCount() const { return table_ ? table_->entries.size() : 0; }
 
   private:
+    using Id = std::uint32_t;
     struct Entry {
         Id id;
         Listener fn;
     };
     struct Pending {
-        Id id;
+        Id id;  ///< 0 with `remove`: every run-time listener
         Listener fn;
         bool remove;
+    };
+    struct Table final : detail::ListenerTable {
+        std::vector<Entry> entries;
+        std::vector<Pending> pending;
+        Id nextId = 0;
+        int invoking = 0;
+
+        Id add(Listener fn) {
+            Id id = ++nextId;
+            if (invoking > 0)
+                pending.push_back({id, std::move(fn), false});
+            else
+                entries.push_back({id, std::move(fn)});
+            return id;
+        }
+        void remove(Id id) override {
+            if (invoking > 0)
+                pending.push_back({id, {}, true});
+            else
+                erase(id);
+        }
+        bool contains(Id id) const override {
+            bool present = false;
+            for (const Entry& e : entries) present = present || e.id == id;
+            // The changes still to apply decide, in order.
+            for (const Pending& p : pending)
+                if (p.id == id || (p.remove && p.id == 0)) present = !p.remove;
+            return id != 0 && present;
+        }
+        /// Called with `invoking` already counted for this invoke.
+        void invoke(Args... args) {
+            const std::size_t n = entries.size();
+            for (std::size_t i = 0; i < n && i < entries.size(); ++i)
+                if (entries[i].fn) entries[i].fn(args...);
+            if (--invoking == 0) applyPending();
+        }
+        void erase(Id id) {
+            if (id == 0)
+                entries.clear();
+            else
+                std::erase_if(entries, [id](const Entry& e) { return e.id == id; });
+        }
+        void applyPending() {
+            // Swap out first: a listener added while applying goes through the normal path.
+            std::vector<Pending> ps;
+            ps.swap(pending);
+            for (auto& p : ps) {
+                if (!p.remove)
+                    entries.push_back({p.id, std::move(p.fn)});
+                else
+                    erase(p.id);
+            }
+        }
     };
 
     void callPersistent(const PersistentListener& l, Args... args) {
@@ -121,25 +209,9 @@ class Event {
         ((void)args, ...);
         callOperation(l.target.get(), l.op, l.arg, "event listener");
     }
-    void applyPending() {
-        // Swap out first: a listener added while applying goes through the normal path.
-        std::vector<Pending> pending;
-        pending.swap(pending_);
-        for (auto& p : pending) {
-            if (!p.remove)
-                runtime_.push_back({p.id, std::move(p.fn)});
-            else if (p.id == 0)
-                runtime_.clear();
-            else
-                std::erase_if(runtime_, [&](const Entry& e) { return e.id == p.id; });
-        }
-    }
 
     std::vector<PersistentListener> persistent_;
-    std::vector<Entry> runtime_;
-    std::vector<Pending> pending_;
-    Id nextId_ = 0;
-    int invoking_ = 0;
+    std::shared_ptr<Table> table_;
 };
 
 }  // namespace eng

@@ -33,7 +33,7 @@ TEST_F(AITest, an_enemy_that_is_not_aggressive_notes_the_player_but_stays_put) {
 TEST_F(AITest, an_aggressive_enemy_chases_the_player_in_sight_and_hits_it_on_a_cooldown) {
     enemy->aggressiveAtFirstSight = true;
     int attacks = 0;
-    enemy->onAttack.addListener([&] { ++attacks; });
+    auto counting = enemy->onAttack.addListener([&] { ++attacks; });
     run(3);
     EXPECT_EQ(enemy->currentTarget(), &player->gameObject());
     EXPECT_TRUE(enemy->isChasing());

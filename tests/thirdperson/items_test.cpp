@@ -47,7 +47,7 @@ TEST_F(ItemsTest, a_shot_uses_a_pebble_and_launches_the_projectile) {
     pebble.setActive(false);
     sling.projectile = &pebble;
     int shots = 0;
-    sling.onShot.addListener([&] { ++shots; });
+    auto counting = sling.onShot.addListener([&] { ++shots; });
 
     sling.shoot();  // empty
     EXPECT_EQ(shots, 0);

@@ -132,7 +132,7 @@ TEST_F(LocomotionTest, disabling_the_input_stops_the_player) {
 TEST_F(LocomotionTest, health_is_added_and_reset_within_its_limits_and_death_is_announced_once) {
     auto& cc = character("Player", {}, "Player");
     int deaths = 0;
-    cc.onDead.addListener([&] { ++deaths; });
+    auto counting = cc.onDead.addListener([&] { ++deaths; });
     EXPECT_EQ(cc.maxHealth, 100);
     EXPECT_FLOAT_EQ(cc.currentHealth, 100);
 

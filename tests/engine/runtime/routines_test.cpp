@@ -229,4 +229,43 @@ TEST_F(RoutineTest, an_unknown_operation_is_reported_and_not_scheduled) {
     EXPECT_NE(sink->lines[0].text.find("NoSuchThing"), std::string::npos);
 }
 
+// Counts the coroutine frames freed, through a local that dies with its frame.
+struct FrameGuard {
+    int* freed;
+    ~FrameGuard() { ++*freed; }
+};
+Routine waitsLong(int* freed) {
+    FrameGuard guard{freed};
+    co_await WaitForSeconds(1000);
+}
+
+TEST(RoutineScheduler, routines_still_waiting_when_their_runtime_ends_are_freed_with_it) {
+    int freed = 0;
+    {
+        Runtime rt;
+        auto& host = rt.createObject("host").addComponent<Host>();
+        for (int i = 0; i < 3; ++i) host.startCoroutine(waitsLong(&freed));
+        rt.frame(1.0 / 60);
+        EXPECT_EQ(rt.scheduler().routineCount(), 3u);
+        EXPECT_EQ(freed, 0);
+    }
+    EXPECT_EQ(freed, 3);
+}
+
+TEST_F(RoutineTest, a_repeating_call_that_cancels_itself_runs_once) {
+    struct Once : Behaviour<Once> {
+        int runs = 0;
+        void Tick() {
+            ++runs;
+            cancelInvoke("Tick");
+        }
+        static void reflect(Reflect<Once>& r) { r.op("Tick", &Once::Tick); }
+    };
+    auto& once = rt.createObject("once").addComponent<Once>();
+    once.invokeRepeating("Tick", 0, 0);
+    frames(5);
+    EXPECT_EQ(once.runs, 1);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
 }  // namespace

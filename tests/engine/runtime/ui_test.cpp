@@ -74,7 +74,7 @@ TEST(UiSlider, whole_number_values_clamp_round_and_notify_only_on_change) {
     auto& s = rt.createObject("volume").addComponent<Slider>();
     s.minValue = 0, s.maxValue = 10, s.wholeNumbers = true;
     std::vector<float> heard;
-    s.onValueChanged.addListener([&](float v) { heard.push_back(v); });
+    auto heard_ = s.onValueChanged.addListener([&](float v) { heard.push_back(v); });
     struct Step {
         bool notify;
         float in, value;
@@ -130,11 +130,13 @@ TEST(UiImage, fill_amount_is_clamped_to_0_to_1_also_through_its_operation) {
 // Records a button's events as "name.down", "name.up", "name.click".
 struct Probe {
     std::vector<std::string> events;
+    std::vector<Connection> listeners;
     void watch(Button& b) {
         std::string n = b.name();
-        b.onPointerDown.addListener([this, n] { events.push_back(n + ".down"); });
-        b.onPointerUp.addListener([this, n] { events.push_back(n + ".up"); });
-        b.onClick.addListener([this, n] { events.push_back(n + ".click"); });
+        listeners.push_back(
+            b.onPointerDown.addListener([this, n] { events.push_back(n + ".down"); }));
+        listeners.push_back(b.onPointerUp.addListener([this, n] { events.push_back(n + ".up"); }));
+        listeners.push_back(b.onClick.addListener([this, n] { events.push_back(n + ".click"); }));
     }
 };
 
@@ -165,6 +167,18 @@ class UiPointerTest : public ::testing::Test {
 };
 
 using Events = std::vector<std::string>;
+
+TEST_F(UiPointerTest, a_tap_queued_by_a_click_listener_is_delivered_in_the_same_frame) {
+    Button& first = button("first", canvas, {-300, 0});
+    button("second", canvas, {300, 0});
+    Connection relay = first.onClick.addListener([this] {
+        rt.queuePointer({PointerEvent::Down, kCentre + Vec2{300, 0}, 0});
+        rt.queuePointer({PointerEvent::Up, kCentre + Vec2{300, 0}, 0});
+    });
+    tap(kCentre + Vec2{-300, 0});
+    EXPECT_EQ(take(), (Events{"first.down", "first.up", "first.click", "second.down", "second.up",
+                              "second.click"}));
+}
 
 TEST_F(UiPointerTest, a_tap_sends_down_up_and_click_and_presses_while_held) {
     Button& b = button("play", canvas);

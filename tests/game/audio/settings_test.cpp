@@ -179,15 +179,16 @@ TEST_F(SettingsTest, the_vibration_switch_toggles_and_plays_a_haptic_only_when_t
 
 TEST_F(SettingsTest, the_first_panel_of_a_scene_stays_the_instance_until_its_scene_ends) {
     enter(kMenu);
-    Settings* first = Settings::instance.get();
+    eng::Ref<Settings> first = Settings::instance;
     ASSERT_TRUE(first);
     rt.createObject("Second").addComponent<Settings>();
     frame();
-    EXPECT_EQ(Settings::instance.get(), first);
+    EXPECT_EQ(Settings::instance, first);
     rt.loadScene(kSchool);
     frame();
     ASSERT_TRUE(Settings::instance);
-    EXPECT_NE(Settings::instance.get(), first);
+    // By reference, not address: the school's panel may reuse the menu's memory.
+    EXPECT_FALSE(first);
     EXPECT_TRUE(Settings::instance->inGameplay);
 }
 

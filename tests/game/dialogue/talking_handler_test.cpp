@@ -74,7 +74,7 @@ class TypingTest : public TalkingTest, public ::testing::WithParamInterface<Typi
 TEST_P(TypingTest, line_completes_on_its_frame_and_not_one_before) {
     TalkingHandler& t = makePanel();
     int completions = 0;
-    t.TextCompletionEvent.addListener([&] { ++completions; });
+    auto counting = t.TextCompletionEvent.addListener([&] { ++completions; });
     frames(1);
     t.ConversationText->text = "previous line";
 
@@ -140,7 +140,7 @@ TEST_F(TalkingTest, typing_waits_while_game_time_is_stopped) {
 TEST_F(TalkingTest, next_button_press_hides_it_and_announces_the_press) {
     TalkingHandler& t = makePanel();
     int presses = 0;
-    t.NextButtonPressEvent.addListener([&] { ++presses; });
+    auto counting = t.NextButtonPressEvent.addListener([&] { ++presses; });
     frames(1);  // start wires the button
     t.setConversationText("Hi");
     EXPECT_FALSE(eng::ui::click(*t.nextButton));  // hidden while typing
@@ -197,7 +197,7 @@ TEST_F(TalkingTest, empty_references_are_named_and_skipped) {
     frames(1);
     EXPECT_TRUE(log->contains("TalkingHandler on Bare: nextButton is not set"));
     int completions = 0;
-    t.TextCompletionEvent.addListener([&] { ++completions; });
+    auto counting = t.TextCompletionEvent.addListener([&] { ++completions; });
     t.setConversationMain();
     t.setConversationText("ok");
     t.setConversationImagePlayer();
@@ -224,7 +224,7 @@ TEST_F(TalkingTest, a_second_panel_removes_only_its_component) {
     eng::Button* otherNext =
         keep->transform().find("Conversation/Box/Next")->gameObject().getComponent<eng::Button>();
     int presses = 0;
-    first.NextButtonPressEvent.addListener([&] { ++presses; });
+    auto counting = first.NextButtonPressEvent.addListener([&] { ++presses; });
     EXPECT_TRUE(eng::ui::click(*otherNext));
     EXPECT_EQ(presses, 0);
 }

@@ -90,7 +90,7 @@ class SeatTest : public SchoolTest {
 TEST_F(SeatTest, the_sit_button_outside_every_seat_area_does_nothing) {
     missionSeat();
     int sits = 0;
-    hub->OnSit.addListener([&] { ++sits; });
+    auto counting = hub->OnSit.addListener([&] { ++sits; });
     hub->onSitting();
     hub->OnStanding();
     EXPECT_EQ(sits, 0);
@@ -297,7 +297,7 @@ TEST_F(SeatTest, a_seat_without_its_points_reports_and_still_completes_its_step)
     s.PointtoSit = nullptr;
     s.buttonsToDeactive.push_back(nullptr);
     int completes = 0;
-    seatStep->completeEvent.addListener([&] { ++completes; });
+    auto counting = seatStep->completeEvent.addListener([&] { ++completes; });
     s.InsideSittingCollider();
     hub->onSitting();
     EXPECT_EQ(logged("SittingArea on Chair/Seat: PointtoSit is not set"), 1u);

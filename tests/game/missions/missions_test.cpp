@@ -123,7 +123,7 @@ TEST_F(MissionsTest, a_handler_armed_twice_counts_each_event_once) {
     h.countStep.invoke();
     EXPECT_EQ(h.stepCounter, 2);
     int completes = 0;
-    h.OnComplete.addListener([&] { ++completes; });
+    auto counting = h.OnComplete.addListener([&] { ++completes; });
     h.completeEvent.invoke();
     h.completeEvent.invoke();
     EXPECT_EQ(completes, 1);

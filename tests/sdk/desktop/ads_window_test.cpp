@@ -164,7 +164,7 @@ TEST_F(AdWindowTest, a_real_click_on_a_banner_is_the_banners_and_not_the_games) 
     r.anchorMin = r.anchorMax = r.pivot = {0.5f, 1};
     r.sizeDelta = {600, 100};
     under.addComponent<eng::Image>();
-    under.addComponent<eng::Button>().onClick.addListener([&] { ++gameClicks; });
+    auto counting = under.addComponent<eng::Button>().onClick.addListener([&] { ++gameClicks; });
 
     bool clicked = false;
     const sdk::BannerState* state = nullptr;
