@@ -89,7 +89,7 @@ TEST_F(ZoneTest, arriving_at_a_place_completes_its_armed_step) {
     auto& step = place.addComponent<StepHandler>();
     place.addComponent<ReachZone>();
     int completed = 0;
-    step.completeEvent.addListener([&] { ++completed; });
+    auto counting = step.completeEvent.addListener([&] { ++completed; });
     walkInto(*player, place);
     EXPECT_EQ(completed, 1);
 }
@@ -154,7 +154,7 @@ class ZonesIgnore : public ZoneTest, public ::testing::WithParamInterface<Kind> 
                 auto& step = z.addComponent<StepHandler>();
                 z.addComponent<ReachZone>();
                 auto done = std::make_shared<bool>(false);
-                step.completeEvent.addListener([done] { *done = true; });
+                listening = step.completeEvent.addListener([done] { *done = true; });
                 return [done] { return *done; };
             }
             case Kind::Catch: {
@@ -172,6 +172,7 @@ class ZonesIgnore : public ZoneTest, public ::testing::WithParamInterface<Kind> 
         }
         return [] { return true; };
     }
+    eng::Connection listening;
 };
 
 TEST_P(ZonesIgnore, a_body_that_is_not_the_players_does_nothing) {
