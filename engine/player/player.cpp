@@ -248,7 +248,8 @@ struct Player::Impl {
         Vec3 view = cam->transform().forward();
         renderer.setLight(Vec3{view.x * 0.7f, -1.0f, view.z * 0.7f + 0.2f}, 0.5f);
         for (MeshRenderer* m : MeshRenderer::all().items()) {
-            Mat4 model = m->transform().localToWorldMatrix() * Mat4::trs(m->offset, {}, m->size);
+            Mat4 model = m->transform().localToWorldMatrix() *
+                         Mat4::trs(m->drawnOffset(), {}, m->drawnSize());
             renderer.drawMesh(toPrimitive(m->shape), model, m->color);
         }
         for (CharacterRenderer* c : CharacterRenderer::all().items()) {
@@ -274,7 +275,9 @@ struct Player::Impl {
                 Vec3 dir{hash01(i, 1) * 2 - 1, hash01(i, 2) * 0.8f + 0.4f, hash01(i, 3) * 2 - 1};
                 dir = dir.normalized() * (p->startSpeed * (0.5f + hash01(i, 4)));
                 Vec3 pos = origin + dir * t + Vec3{0, -4.9f * p->gravity * t * t, 0};
-                Color col = p->startColor;
+                Color col = p->colors.empty()
+                                ? p->startColor
+                                : p->colors[static_cast<std::size_t>(i) % p->colors.size()];
                 col.r = clamp01(col.r * (0.6f + 0.4f * hash01(i, 5)));
                 col.a = clamp01(1 - t / std::max(0.01f, p->duration));
                 particles.push_back({pos, p->startSize, col});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/runtime/runtime.h"
 
 namespace eng {
@@ -22,6 +23,34 @@ LiveList<LineRenderer>& LineRenderer::all() {
 LiveList<ParticleSystem>& ParticleSystem::all() {
     static LiveList<ParticleSystem> l;
     return l;
+}
+
+// ---- Blend shapes ---------------------------------------------------------------------------
+
+void MeshRenderer::setBlendShapeWeight(int index, float weight) {
+    if (index < 0 || static_cast<std::size_t>(index) >= blendShapes.size()) {
+        log::warning("MeshRenderer on " + gameObject().path() + ": no blend shape " +
+                     std::to_string(index));
+        return;
+    }
+    blendShapes[static_cast<std::size_t>(index)].weight = std::clamp(weight, 0.0f, 100.0f);
+}
+
+float MeshRenderer::getBlendShapeWeight(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= blendShapes.size()) return 0;
+    return blendShapes[static_cast<std::size_t>(index)].weight;
+}
+
+Vec3 MeshRenderer::drawnSize() const {
+    Vec3 s = size;
+    for (const BlendShape& b : blendShapes) s = s + b.sizeAtFull * (b.weight / 100);
+    return s;
+}
+
+Vec3 MeshRenderer::drawnOffset() const {
+    Vec3 o = offset;
+    for (const BlendShape& b : blendShapes) o = o + b.offsetAtFull * (b.weight / 100);
+    return o;
 }
 
 // ---- Animator -------------------------------------------------------------------------------
@@ -89,12 +118,27 @@ void Animator::onParamChanged(int id, bool value) {
 }
 
 void Animator::play(std::string_view state) {
-    state_ = std::string(state);
+    state_.assign(state);
     stateTime_ = 0;
+    ++stateSerial_;
+}
+
+Event<>& Animator::addEvent(std::string state, float time) {
+    events.push_back({std::move(state), time, {}});
+    return events.back().onReached;
 }
 
 void Animator::update() {
+    const float before = stateTime_;
     stateTime_ += static_cast<float>(gameObject().runtime().time().deltaTime) * speed;
+    // Half-open [before, now): a moment is passed in exactly one frame, and a paused frame
+    // passes none.
+    const std::uint32_t serial = stateSerial_;
+    for (std::size_t i = 0; i < events.size() && serial == stateSerial_; ++i) {
+        StateEvent& e = events[i];
+        if (e.time >= before && e.time < stateTime_ && e.state == currentState())
+            e.onReached.invoke();
+    }
 }
 
 void Animator::reflect(Reflect<Animator>& r) {
@@ -188,6 +232,10 @@ void ParticleSystem::update() {
     elapsed_ += static_cast<float>(gameObject().runtime().time().deltaTime);
     if (!loop && elapsed_ >= duration) playing_ = false;
 }
+void Lifetime::start() {
+    gameObject().runtime().destroy(gameObject(), seconds);
+}
+
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
     r.op("Play", &ParticleSystem::play);
     r.op("Stop", &ParticleSystem::stop);

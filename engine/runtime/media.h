@@ -2,11 +2,13 @@
 // Models of the animator, sound sources, particle systems, line renderers and cameras. The
 // desktop player draws and plays them; headless they keep their state so tests can read it.
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/runtime/event.h"
 #include "engine/runtime/object.h"
 
 namespace eng {
@@ -43,6 +45,24 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     Color color = Color::white();
     Vec3 size{1, 1, 1};
     Vec3 offset{};  ///< local offset of the shape from the object's origin
+
+    /// A morph of the shape: at weight 100 the drawn size grows by `sizeAtFull` and the shape
+    /// moves by `offsetAtFull` (a swelling balloon rises as it grows); in between, in proportion.
+    struct BlendShape {
+        std::string name;
+        Vec3 sizeAtFull{};
+        Vec3 offsetAtFull{};
+        float weight = 0;  ///< 0 to 100
+    };
+    std::vector<BlendShape> blendShapes;
+    std::size_t blendShapeCount() const { return blendShapes.size(); }
+    /// Sets a morph's weight, kept within 0 to 100; an index without a morph logs and is ignored.
+    void setBlendShapeWeight(int index, float weight);
+    /// A morph's weight; 0 for an index without one.
+    float getBlendShapeWeight(int index) const;
+    /// Size and offset as drawn, with the morphs applied.
+    Vec3 drawnSize() const;
+    Vec3 drawnOffset() const;
     void onEnable() override { all().add(this, liveSlot_); }
     void onDisable() override { all().remove(liveSlot_); }
     static LiveList<MeshRenderer>& all();
@@ -85,6 +105,17 @@ class Animator : public Behaviour<Animator> {
     std::vector<Transition> transitions;
     float speed = 1;
 
+    /// A call at a moment of a state, as an animation clip's event: `onReached` runs in the
+    /// frame the state's time passes `time` seconds, once each time the state is entered.
+    struct StateEvent {
+        std::string state;
+        float time = 0;  ///< seconds into the state (scaled by `speed`)
+        Event<> onReached;
+    };
+    std::deque<StateEvent> events;  ///< a deque: adding one keeps the others' listeners in place
+    /// Adds an event at `time` seconds into `state`; wire `onReached` in scene data.
+    Event<>& addEvent(std::string state, float time);
+
     void setFloat(std::string_view name, float v) { setFloat(animatorHash(name), v); }
     void setFloat(int id, float v);
     float getFloat(std::string_view name) const { return getFloat(animatorHash(name)); }
@@ -123,6 +154,7 @@ class Animator : public Behaviour<Animator> {
     std::vector<Param> params_;
     std::string state_;
     float stateTime_ = 0;
+    std::uint32_t stateSerial_ = 0;  ///< counts plays: an event that plays a state ends the scan
 };
 
 // ---- Sound ----------------------------------------------------------------------------------
@@ -182,6 +214,8 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     bool playOnAwake = false;
     int burstCount = 30;
     Color startColor = Color::white();
+    /// Colours dealt out to the burst's particles in turn (confetti); empty: all startColor.
+    std::vector<Color> colors;
     float startSpeed = 3, startSize = 0.1f, gravity = 1;
     void play();
     void stop();
@@ -202,6 +236,14 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     int liveSlot_ = -1;
     bool playing_ = false;
     float elapsed_ = 0;
+};
+
+/// Removes its object `seconds` of game time after the object first wakes (a burst's debris,
+/// a spent shot). A template kept under an inactive parent never starts, so it stays.
+class Lifetime : public Behaviour<Lifetime> {
+  public:
+    float seconds = 2;
+    void start() override;
 };
 
 class LineRenderer : public Behaviour<LineRenderer> {

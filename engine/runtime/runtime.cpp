@@ -300,7 +300,7 @@ GameObject& Runtime::createObject(std::string name, GameObject* parent) {
     return o;
 }
 
-GameObject& Runtime::instantiate(const GameObject& original, GameObject* parent) {
+GameObject& Runtime::copyTree(const GameObject& original, GameObject* parent, const Pose* pose) {
     // Copy the tree inactive so that no copy wakes before the whole tree exists.
     struct Copier {
         Runtime& rt;
@@ -324,12 +324,22 @@ GameObject& Runtime::instantiate(const GameObject& original, GameObject* parent)
     };
     Copier c{*this};
     GameObject& root = c.copy(original, parent, true);
-    if (!parent) {
-        root.transform().setPosition(original.transform().position());
-        root.transform().setRotation(original.transform().rotation());
-    }
+    if (pose)
+        root.transform().setPositionAndRotation(pose->position, pose->rotation);
+    else if (!parent)
+        root.transform().setPositionAndRotation(original.transform().position(),
+                                                original.transform().rotation());
     root.setActive(original.activeSelf());
     return root;
+}
+
+GameObject& Runtime::instantiate(const GameObject& original, GameObject* parent) {
+    return copyTree(original, parent, nullptr);
+}
+
+GameObject& Runtime::instantiate(const GameObject& original, Vec3 position, Quat rotation) {
+    const Pose pose{position, rotation};
+    return copyTree(original, nullptr, &pose);
 }
 
 void Runtime::destroy(GameObject& object, float delay) {

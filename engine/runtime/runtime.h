@@ -95,6 +95,9 @@ class Runtime {
     /// active scene; the copy's root is named "<name>(Clone)". References that components hold
     /// keep pointing at what the original's pointed at.
     GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    /// Copies as a root of the active scene at a world pose, set before the copy wakes (so its
+    /// body starts there).
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation);
     /// Destroys at the end of the frame (after `delay` game seconds when given).
     void destroy(GameObject& object, float delay = 0);
     void destroy(Component& component);
@@ -178,6 +181,12 @@ class Runtime {
         Ref<Component> component;
         double due = 0;
     };
+
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    GameObject& copyTree(const GameObject& original, GameObject* parent, const Pose* pose);
 
     // Lifecycle plumbing.
     void componentAttached(Component& c);

@@ -1,0 +1,180 @@
+// Animator state events, mesh blend shapes, particle bursts and timed removal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/media.h"
+#include "engine/runtime/runtime.h"
+
+using namespace eng;
+
+namespace {
+
+// Counts the calls scene data wires to it.
+class Counter : public Behaviour<Counter> {
+  public:
+    int calls = 0;
+    void Hit() { ++calls; }
+    static void reflect(Reflect<Counter>& r) { r.op("Hit", &Counter::Hit); }
+};
+
+class MediaTest : public ::testing::Test {
+  protected:
+    void frames(int n, double seconds = 0.1) {
+        for (int i = 0; i < n; ++i) rt.frame(seconds);
+    }
+    Runtime rt;
+};
+
+// ---- Animator state events --------------------------------------------------------------------
+
+struct EventCase {
+    const char* name;
+    float at;    ///< seconds into the state
+    int frames;  ///< frames of 0.1 s after the state is played
+    int expectCalls;
+};
+class AnimatorEventTest : public MediaTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(AnimatorEventTest, an_event_runs_once_when_its_state_passes_its_moment) {
+    const EventCase c = GetParam();
+    auto& o = rt.createObject("player");
+    auto& anim = o.addComponent<Animator>();
+    auto& counter = o.addComponent<Counter>();
+    ASSERT_TRUE(anim.addEvent("ThrowBall", c.at).addPersistent(counter, "Hit"));
+    frames(1);
+    anim.play("ThrowBall");
+    frames(c.frames);
+    EXPECT_EQ(counter.calls, c.expectCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AnimatorEventTest,
+                         ::testing::Values(EventCase{"at_the_start", 0, 1, 1},
+                                           EventCase{"not_yet", 0.45f, 4, 0},
+                                           EventCase{"just_passed", 0.45f, 5, 1},
+                                           EventCase{"long_after", 0.45f, 30, 1},
+                                           EventCase{"between_frames_before", 0.25f, 2, 0},
+                                           EventCase{"between_frames_after", 0.25f, 3, 1}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(MediaTest, an_event_of_another_state_does_not_run) {
+    auto& o = rt.createObject("player");
+    auto& anim = o.addComponent<Animator>();
+    auto& counter = o.addComponent<Counter>();
+    anim.addEvent("ThrowBall", 0.1f).addPersistent(counter, "Hit");
+    anim.play("HoldingBall");
+    frames(10);
+    EXPECT_EQ(counter.calls, 0);
+}
+
+TEST_F(MediaTest, playing_the_state_again_runs_its_event_again) {
+    auto& o = rt.createObject("player");
+    auto& anim = o.addComponent<Animator>();
+    auto& counter = o.addComponent<Counter>();
+    anim.addEvent("ThrowBall", 0.15f).addPersistent(counter, "Hit");
+    anim.play("ThrowBall");
+    frames(5);
+    anim.play("ThrowBall");
+    frames(5);
+    EXPECT_EQ(counter.calls, 2);
+}
+
+TEST_F(MediaTest, a_paused_game_holds_a_state_event) {
+    auto& o = rt.createObject("player");
+    auto& anim = o.addComponent<Animator>();
+    auto& counter = o.addComponent<Counter>();
+    anim.addEvent("ThrowBall", 0).addPersistent(counter, "Hit");
+    rt.setTimeScale(0);
+    anim.play("ThrowBall");
+    frames(10);
+    EXPECT_EQ(counter.calls, 0);
+    rt.setTimeScale(1);
+    frames(1);
+    EXPECT_EQ(counter.calls, 1);
+}
+
+TEST_F(MediaTest, an_event_that_plays_another_state_stops_the_other_events_of_the_frame) {
+    auto& o = rt.createObject("player");
+    auto& anim = o.addComponent<Animator>();
+    auto& counter = o.addComponent<Counter>();
+    anim.addEvent("ThrowBall", 0.05f).addListener([&] { anim.play("HoldingBall"); });
+    anim.addEvent("ThrowBall", 0.06f).addPersistent(counter, "Hit");
+    anim.play("ThrowBall");
+    frames(3);
+    EXPECT_EQ(anim.currentState(), "HoldingBall");
+    EXPECT_EQ(counter.calls, 0);
+}
+
+// ---- Blend shapes ---------------------------------------------------------------------------
+
+struct WeightCase {
+    float set;
+    float kept;
+    Vec3 size;
+};
+class BlendShapeTest : public MediaTest, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(BlendShapeTest, a_weight_is_kept_in_range_and_grows_the_drawn_shape_in_proportion) {
+    const WeightCase c = GetParam();
+    auto& o = rt.createObject("balloon");
+    auto& m = o.addComponent<MeshRenderer>();
+    m.size = {0.2f, 0.3f, 0.2f};
+    m.blendShapes.push_back({"Swell", {0.4f, 0.6f, 0.4f}, {0, 0.3f, 0}});
+    m.setBlendShapeWeight(0, c.set);
+    EXPECT_FLOAT_EQ(m.getBlendShapeWeight(0), c.kept);
+    EXPECT_NEAR(m.drawnSize().x, c.size.x, 1e-5f);
+    EXPECT_NEAR(m.drawnSize().y, c.size.y, 1e-5f);
+    EXPECT_NEAR(m.drawnOffset().y, 0.3f * c.kept / 100, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Weights, BlendShapeTest,
+                         ::testing::Values(WeightCase{0, 0, {0.2f, 0.3f, 0.2f}},
+                                           WeightCase{50, 50, {0.4f, 0.6f, 0.4f}},
+                                           WeightCase{100, 100, {0.6f, 0.9f, 0.6f}},
+                                           WeightCase{180, 100, {0.6f, 0.9f, 0.6f}},
+                                           WeightCase{-5, 0, {0.2f, 0.3f, 0.2f}}));
+
+TEST_F(MediaTest, a_blend_shape_index_out_of_range_reads_zero_and_changes_nothing) {
+    auto& o = rt.createObject("balloon");
+    auto& m = o.addComponent<MeshRenderer>();
+    m.setBlendShapeWeight(3, 40);
+    EXPECT_EQ(m.getBlendShapeWeight(3), 0);
+    EXPECT_EQ(m.blendShapeCount(), 0u);
+}
+
+// ---- Particle bursts and timed removal --------------------------------------------------------
+
+TEST_F(MediaTest, a_burst_plays_for_its_duration_and_a_new_play_starts_it_over) {
+    auto& o = rt.createObject("confetti");
+    auto& p = o.addComponent<ParticleSystem>();
+    p.duration = 0.5f;
+    p.play();
+    frames(3);
+    EXPECT_TRUE(p.isPlaying());
+    p.play();
+    EXPECT_EQ(p.elapsed(), 0);
+    frames(4);
+    EXPECT_TRUE(p.isPlaying());
+    frames(2);
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.playCount, 2);
+}
+
+TEST_F(MediaTest, a_lifetime_removes_a_copy_but_not_a_template_kept_inactive) {
+    auto& shelf = rt.createObject("Templates");
+    shelf.setActive(false);
+    auto& burst = rt.createObject("Burst", &shelf);
+    burst.addComponent<Lifetime>().seconds = 1;
+    Ref<GameObject> copy = &rt.instantiate(burst, Vec3{1, 2, 3}, Quat{});
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    EXPECT_EQ(copy->transform().position(), (Vec3{1, 2, 3}));
+    frames(9);
+    EXPECT_TRUE(copy);
+    frames(2);
+    EXPECT_FALSE(copy);
+    EXPECT_FALSE(rt.findIncludingInactive("Templates/Burst") == nullptr);
+}
+
+}  // namespace
