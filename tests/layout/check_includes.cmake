@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when the engine includes game code, or when code outside the engine includes a header
 # the engine marks as its own ("Engine-internal").
 set(game_roots core missions dialogue interactions minigames frontend audio camera services
-               thirdperson content app sdk)
+               thirdperson painting content app sdk)
 set(problems "")
 
 file(GLOB_RECURSE engine_files ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp)

@@ -1,0 +1,72 @@
+#include "minigames/boxing.h"
+
+#include "core/level_manager.h"
+#include "core/scene_fault.h"
+#include "engine/runtime/media.h"
+#include "engine/runtime/runtime.h"
+#include "missions/step_handler.h"
+
+using namespace eng;
+
+void BoxingGame::StartBoxing() {
+    LevelManager* lm = LevelManager::instance.get();
+    GameObject* player = lm ? lm->Player.get() : nullptr;
+    if (player && playerPosition) {
+        const Transform& spot = playerPosition->transform();
+        player->transform().setPosition(spot.position());
+        player->transform().setRotation(spot.rotation());
+    } else {
+        reportSceneFault(*this, player ? "playerPosition" : "LevelManager.Player", "is not set",
+                         "placing the player");
+    }
+    for (const auto& b : disableButtons)
+        if (GameObject* o = b.get()) o->setActive(false);
+    if (GameObject* o = enableButtons.get()) o->setActive(true);
+}
+
+void BoxingGame::EndBoxing() {
+    LevelManager* lm = LevelManager::instance.get();
+    GameObject* player = lm ? lm->Player.get() : nullptr;
+    if (Animator* anim = player ? player->getComponent<Animator>() : nullptr) {
+        anim->setBool("VictoryBool", true);
+        anim->play("Victory");
+    } else {
+        reportSceneFault(*this, "LevelManager.Player", "has no Animator", "the victory animation");
+    }
+    invoke("DelayForVictory", 3);
+}
+
+void BoxingGame::DelayForVictory() {
+    if (GameObject* f = Fighter.get(); f && f->getComponent<StepHandler>())
+        f->getComponent<StepHandler>()->completeMe();
+    else
+        reportSceneFault(*this, "Fighter", "has no StepHandler", "completing the bout");
+}
+
+void BoxingGame::reflect(Reflect<BoxingGame>& r) {
+    r.op("StartBoxing", &BoxingGame::StartBoxing);
+    r.op("EndBoxing", &BoxingGame::EndBoxing);
+    r.op("DelayForVictory", &BoxingGame::DelayForVictory);
+}
+
+// ---- Countdown ------------------------------------------------------------------------------
+
+void FightText::start() {
+    myText = getComponent<Text>();
+    if (LevelManager* lm = LevelManager::instance.get()) lm->CameraDuringBoxing();
+    startCoroutine(countdown());
+}
+
+Routine FightText::countdown() {
+    co_await WaitForSeconds(0.75);
+    if (Text* t = myText.get()) t->text = "3";
+    co_await WaitForSeconds(1);
+    if (Text* t = myText.get()) t->text = "2";
+    co_await WaitForSeconds(1);
+    if (Text* t = myText.get()) t->text = "1";
+    co_await WaitForSeconds(1);
+    completeEvent.invoke();
+    if (Text* t = myText.get()) t->gameObject().setActive(false);
+}
+
+void FightText::reflect(Reflect<FightText>&) {}
