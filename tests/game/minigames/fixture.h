@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "audio/sound_manager.h"
 #include "core/level_manager.h"
@@ -76,6 +77,12 @@ class MiniGameTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) rt.frame(kFrame);
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+    /// Whether a log line contains `part`.
+    bool logMentions(std::string_view part) const {
+        for (const auto& l : log->lines)
+            if (l.text.find(part) != std::string::npos) return true;
+        return false;
+    }
     /// How many times the effect source played `clip`.
     int played(const std::string& clip) const {
         int n = 0;
