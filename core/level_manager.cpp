@@ -312,6 +312,7 @@ void LevelManager::NextDayCalled() {
 }
 
 void LevelManager::MissionFailed() {
+    failureUnderWay_ = true;
     if (SoundManager* s = sound(*this, "MissionFailed")) {
         s->Vibrate();
         s->PlayEffect(s->FailSound);
@@ -360,6 +361,7 @@ void LevelManager::success() {
                          "adding the revive's health");
     eng::rt().input().multiTouchEnabled = false;
     setActive(MissionFailPopup, "MissionFailPopup", false, "the revive");
+    failureUnderWay_ = false;
     // A failed step left the panel, the marker and the handler off, so the revived player
     // could not go on: the manager arms the step again.
     if (MissionManager* m = MissionManager::instance.get()) m->ResumeAfterRevive();
@@ -403,6 +405,7 @@ eng::Routine LevelManager::healthAdRoutine() {
         eng::rt().setTimeScale(1);
         setActive(WatchAdUI, "WatchAdUI", false, "the health ad");
         setActive(MissionFailPopup, "MissionFailPopup", false, "the health ad");
+        failureUnderWay_ = false;
         eng::GameObject* p = Player.get();
         if (auto* cc = p ? p->getComponent<ThirdPersonController>() : nullptr)
             cc->resetHealth(100);

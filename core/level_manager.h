@@ -84,6 +84,8 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     void WatchAdBtnSound();
     void closePopup();
     void GameCompleteRateUs();
+    /// From MissionFailed until a revive or a health ad closes the failure popup.
+    bool failureUnderWay() const { return failureUnderWay_; }
 
     static void reflect(eng::Reflect<LevelManager>& r);
 
@@ -111,4 +113,6 @@ class LevelManager : public eng::Behaviour<LevelManager> {
                                const char* operation) const;
     void lockPlayerCamera(bool locked, const char* operation);
     int missionCount() const;
+
+    bool failureUnderWay_ = false;
 };
