@@ -33,8 +33,7 @@ void Movement::update() {
     t.rotate({0, lookX * cameraRotSpeed, 0});
     angle -= lookY * cameraRotSpeed;
     if (eng::GameObject* pivot = cameraRot.get())
-        pivot->transform().setLocalEulerAngles(
-            {std::clamp(angle, rotClampMin, rotClampMax), 0, 0});
+        pivot->transform().setLocalEulerAngles({std::clamp(angle, rotClampMin, rotClampMax), 0, 0});
 }
 
 void Movement::reflect(eng::Reflect<Movement>& r) {

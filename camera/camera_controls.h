@@ -9,11 +9,11 @@
 
 class Movement : public eng::Behaviour<Movement> {
   public:
-    float speed = 0;           ///< distance per frame per unit of axis input
-    float cameraRotSpeed = 0;  ///< degrees per frame per unit of look input
-    float rotClampMin = 0;     ///< lowest pitch of the pivot, degrees
-    float rotClampMax = 0;     ///< highest pitch, degrees
-    eng::Ref<eng::GameObject> rot;  ///< declared for scene data, not used
+    float speed = 0;                      ///< distance per frame per unit of axis input
+    float cameraRotSpeed = 0;             ///< degrees per frame per unit of look input
+    float rotClampMin = 0;                ///< lowest pitch of the pivot, degrees
+    float rotClampMax = 0;                ///< highest pitch, degrees
+    eng::Ref<eng::GameObject> rot;        ///< declared for scene data, not used
     eng::Ref<eng::GameObject> cameraRot;  ///< the pivot: this object's second child, on start
     eng::Ref<eng::GameObject> getAnim;    ///< holds the animator the axes drive
     eng::Ref<eng::Animator> anim;

@@ -12,7 +12,7 @@
 
 class LockerHandler : public eng::Behaviour<LockerHandler> {
   public:
-    bool isUnlocked = false;              ///< true at start: the locker unlocks at once
+    bool isUnlocked = false;               ///< true at start: the locker unlocks at once
     eng::Ref<eng::GameObject> lockerDoor;  ///< carries a vLocker and its box trigger
     eng::Event<> onUnlocked;               ///< each time the locker unlocks
 

@@ -60,4 +60,7 @@ class ThirdPersonController : public eng::Behaviour<ThirdPersonController, Packa
     bool grounded_ = false;
     bool dead_ = false;
     eng::Ref<eng::Animator> animator_;
+    /// The parent the body was placed under by scene data (an area, or none). Only a
+    /// different parent, such as a seat, carries the body.
+    eng::Ref<eng::GameObject> homeParent_;
 };
