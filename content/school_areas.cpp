@@ -228,7 +228,8 @@ Yard buildYard(Runtime& rt) {
                          {36.0f, 0, 8.0f - 14.0f * static_cast<float>(i)}, -90, kEnemy);
         e.setTag("Enemy");
         kit::characterBody(e);
-        e.addComponent<ThirdPersonController>();
+        // Kept under the yard so it hides with it, yet it walks.
+        e.addComponent<ThirdPersonController>().parentCarries = false;
         e.addComponent<AIController>();
         y.enemies.push_back(&e);
     }

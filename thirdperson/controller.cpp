@@ -57,17 +57,14 @@ void ThirdPersonController::start() {
     if (!getComponent<Rigidbody>()) gameObject().addComponent<Rigidbody>().setKinematic(true);
     animator_ = getComponent<Animator>();
     if (!animator_) animator_ = gameObject().getComponentInChildren<Animator>(true);
-    if (Transform* p = transform().parent()) homeParent_ = &p->gameObject();
 }
 
 void ThirdPersonController::fixedUpdate() {
     const float dt = static_cast<float>(rt().time().deltaTime);
     Transform& t = transform();
     World* world = World::current();
-    // A seat or a mini-game that parents the body carries it: no walking, no falling. A body
-    // that scene data placed in an area (an enemy of the yard) still walks.
-    const bool carried = t.parent() && &t.parent()->gameObject() != homeParent_.get();
-    if (carried || dt <= 0) {
+    // A seat or a mini-game that parents the body carries it: no walking, no falling.
+    if ((t.parent() && parentCarries) || dt <= 0) {
         velocity_ = {};
         verticalSpeed_ = 0;
         if (Animator* a = animator_.get()) {

@@ -16,6 +16,9 @@ class ThirdPersonController : public eng::Behaviour<ThirdPersonController, Packa
     float capsuleRadius = 0.35f;  ///< metres; used when start adds the capsule
     float capsuleHeight = 1.8f;   ///< metres, feet at the object's origin
     bool lockMovement = false;    ///< stands still (input is kept but ignored)
+    /// A parent carries the body (a seat, a mini-game): no walking, no falling. Off for a body
+    /// that scene data keeps under an area so that it hides with it.
+    bool parentCarries = true;
 
     // ---- Health ------------------------------------------------------------------------------
     int maxHealth = 100;
@@ -60,7 +63,4 @@ class ThirdPersonController : public eng::Behaviour<ThirdPersonController, Packa
     bool grounded_ = false;
     bool dead_ = false;
     eng::Ref<eng::Animator> animator_;
-    /// The parent the body was placed under by scene data (an area, or none). Only a
-    /// different parent, such as a seat, carries the body.
-    eng::Ref<eng::GameObject> homeParent_;
 };
