@@ -65,7 +65,7 @@ class DoorTest : public ::testing::Test {
     }
 
     void record(eng::Event<>& e, std::string name) {
-        e.addListener([this, name] { events.push_back(name); });
+        keep.push_back(e.addListener([this, name] { events.push_back(name); }));
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) rt.frame(kFrame);
@@ -89,6 +89,7 @@ class DoorTest : public ::testing::Test {
     eng::GameObject* pivot = nullptr;
     vLocker* door = nullptr;
     std::vector<std::string> events;
+    std::vector<eng::Connection> keep;  ///< the test's own listeners stay for the whole test
     int made = 0;
 };
 

@@ -125,9 +125,10 @@ TEST(DoorStart, a_door_that_starts_closed_announces_onClose_and_one_that_starts_
         d.pivot = &rt.createObject("Pivot", &frame);
         d.startOpened = opened;
         Events seen;
-        d.onClose.addListener([&] { seen.push_back("onClose"); });
-        d.onStartOpen.addListener([&] { seen.push_back("onStartOpen"); });
-        d.onStartOpenRight.addListener([&] { seen.push_back("onStartOpenRight"); });
+        eng::Connection c1 = d.onClose.addListener([&] { seen.push_back("onClose"); });
+        eng::Connection c2 = d.onStartOpen.addListener([&] { seen.push_back("onStartOpen"); });
+        eng::Connection c3 =
+            d.onStartOpenRight.addListener([&] { seen.push_back("onStartOpenRight"); });
         rt.frame(kFrame);
         EXPECT_EQ(seen, opened ? (Events{"onStartOpen", "onStartOpenRight"}) : Events{"onClose"});
     }
@@ -248,9 +249,9 @@ TEST_F(DoorTest, a_player_back_inside_before_the_close_sees_it_close_on_time_the
 TEST_F(DoorTest, an_opening_closed_by_its_own_start_event_ends_closed_without_opening_ends) {
     makeDoor([](vLocker& d) { d.autoClose = false; });
     bool once = true;
-    door->onStartOpen.addListener([this, &once] {
+    keep.push_back(door->onStartOpen.addListener([this, &once] {
         if (once) once = false, door->Close();
-    });
+    }));
     door->Open();
     frames(3);
     EXPECT_EQ(door->state, DoorState::Closed);

@@ -31,10 +31,10 @@ class LockerTest : public DoorTest {
         auto& lockerObj = rt.createObject("Locker");
         locker = &lockerObj.addComponent<LockerHandler>();
         locker->lockerDoor = frame;
-        locker->onUnlocked.addListener([this] {
+        keep.push_back(locker->onUnlocked.addListener([this] {
             events.push_back(std::string("onUnlocked, door ") + fieldToString(door->state));
-        });
-        door->onStartOpen.addListener([this] { events.push_back("door opens"); });
+        }));
+        keep.push_back(door->onStartOpen.addListener([this] { events.push_back("door opens"); }));
 
         auto& screen = rt.createObject("DialScreen");
         screen.addComponent<eng::UiRect>();
@@ -243,7 +243,7 @@ TEST_F(LockerTest, a_locker_unlocked_in_scene_data_unlocks_on_start_once) {
     h.isUnlocked = true;
     h.lockerDoor = frame;
     int fired = 0;
-    h.onUnlocked.addListener([&] { ++fired; });
+    eng::Connection counting = h.onUnlocked.addListener([&] { ++fired; });
     frames(2);
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(door->autoOpen);

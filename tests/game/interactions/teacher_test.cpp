@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Holding,
                                            HoldingCase{"bat_unseen", false, 4, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// ---- The yard's enemies --------------------------------------------------------------------------
+// ---- The yard's enemies
+// --------------------------------------------------------------------------
 
 struct EnemyCase {
     int mission;
@@ -155,7 +156,9 @@ TEST_P(YardEnemy, an_aggressive_enemy_that_sees_the_player_chases_and_hits_an_ot
 INSTANTIATE_TEST_SUITE_P(Missions, YardEnemy,
                          ::testing::Values(EnemyCase{3, false}, EnemyCase{4, true},
                                            EnemyCase{7, true}),
-                         [](const auto& p) { return "mission_" + std::to_string(p.param.mission); });
+                         [](const auto& p) {
+                             return "mission_" + std::to_string(p.param.mission);
+                         });
 
 TEST(HoldingDecision, a_machine_without_an_ai_controller_decides_false) {
     eng::Runtime rt;

@@ -23,8 +23,9 @@ class CutScene : public ::testing::Test {
         o.setActive(false);
         auto& c = o.addComponent<CutSceneHandler>();
         c.DelayToComplete = delay;
-        c.OnCutSceneStart.addListener([this] { seen.push_back(frameNow("start")); });
-        c.OnCutSceneEnd.addListener([this] { seen.push_back(frameNow("end")); });
+        keep.push_back(
+            c.OnCutSceneStart.addListener([this] { seen.push_back(frameNow("start")); }));
+        keep.push_back(c.OnCutSceneEnd.addListener([this] { seen.push_back(frameNow("end")); }));
         return c;
     }
     std::string frameNow(const char* what) {
@@ -35,6 +36,7 @@ class CutScene : public ::testing::Test {
     }
     eng::Runtime rt;
     std::vector<std::string> seen;
+    std::vector<eng::Connection> keep;
 };
 
 TEST_F(CutScene, each_activation_announces_the_start_and_after_the_delay_the_end) {
