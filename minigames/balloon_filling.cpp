@@ -31,7 +31,7 @@ void setInteractable(const Ref<Button>& b, bool on) {
 void BallonFilling::start() {
     if (Button* exit = ExitButton.get()) {
         Ref<BallonFilling> self(this);
-        exit->onClick.addListener([self] {
+        exitListener_ = exit->onClick.addListener([self] {
             if (BallonFilling* b = self.get()) b->ExitBallonFilling();
         });
     }

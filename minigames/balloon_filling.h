@@ -54,6 +54,7 @@ class BallonFilling : public eng::Behaviour<BallonFilling> {
     bool isOne = false;
     bool isTwo = false;
     bool isTaskCalled = false;  // read by no operation
+    eng::Connection exitListener_;
 };
 
 /// A pointing-hand hint: the image on its object's first child.

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PaintingTest, painting_the_same_place_twice_counts_once_and_reports_only_changes) {
     PaintableSurface& s = wall();
     std::vector<float> reports;
-    s.onCoverageChanged.addListener([&](float f) { reports.push_back(f); });
+    Connection keep = s.onCoverageChanged.addListener([&](float f) { reports.push_back(f); });
     frames(1);
     s.paintAt({0, 1, 4.9f}, 0.15f);
     s.paintAt({0, 1, 4.9f}, 0.15f);

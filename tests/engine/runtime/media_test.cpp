@@ -98,7 +98,8 @@ TEST_F(MediaTest, an_event_that_plays_another_state_stops_the_other_events_of_th
     auto& o = rt.createObject("player");
     auto& anim = o.addComponent<Animator>();
     auto& counter = o.addComponent<Counter>();
-    anim.addEvent("ThrowBall", 0.05f).addListener([&] { anim.play("HoldingBall"); });
+    Connection keep =
+        anim.addEvent("ThrowBall", 0.05f).addListener([&] { anim.play("HoldingBall"); });
     anim.addEvent("ThrowBall", 0.06f).addPersistent(counter, "Hit");
     anim.play("ThrowBall");
     frames(3);

@@ -23,7 +23,7 @@ class BoxingTest : public minigame_test::MiniGameTest {
         label->text = "Ready?";
         countdownObject->setActive(false);
         countdown = &countdownObject->addComponent<FightText>();
-        countdown->completeEvent.addListener([this] { ++fightsStarted; });
+        started = countdown->completeEvent.addListener([this] { ++fightsStarted; });
 
         ring = &object("RingSpot", {20, 0.5f, 3});
         ring->transform().setEulerAngles({0, 180, 0});
@@ -48,6 +48,7 @@ class BoxingTest : public minigame_test::MiniGameTest {
     StepHandler* fighterStep = nullptr;
     BoxingGame* game = nullptr;
     int fightsStarted = 0;
+    Connection started;
 };
 
 struct CountCase {
