@@ -208,7 +208,7 @@ void buildHeldTools(Runtime& rt, LevelManager& dir, const Hud& hud, GameObject& 
     badge.getComponent<Image>()->sprite = "circle";
     badge.getComponent<Image>()->raycastTarget = false;
     sling.ammoText = &label(rt, "Pebbles", badge, kCentre, {0, 0}, {34, 34}, "0", 20, kGamePanel);
-    player.getComponent<CharacterManager>()->SlingShot = &sling;
+    if (auto* hub = player.getComponent<CharacterManager>()) hub->SlingShot = &sling;
     dir.BallonObject = dir.SelectedObject[1];
     dir.slingshotObject = dir.SelectedObject[2];
     dir.InkObject = dir.SelectedObject[3];

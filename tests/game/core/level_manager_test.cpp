@@ -3,8 +3,8 @@
 // their timing, revive, restart and home.
 #include <gtest/gtest.h>
 
-#include "interactions/character_manager.h"
 #include "game/support/school_fixture.h"
+#include "interactions/character_manager.h"
 #include "missions/step_handler.h"
 #include "services/mob_ads_network.h"
 #include "thirdperson/ai.h"

@@ -112,7 +112,8 @@ TEST_F(GiverTest, a_pointer_index_outside_the_array_is_reported_and_the_marker_s
     lm->PositionForMission.resize(2);
     lm->currentArea = 2;
     g.CheckCurrentMission();
-    EXPECT_EQ(logged("LevelManager on Level: PositionForMission[3] is outside the array"), 1u);
+    EXPECT_EQ(logged("LevelManager on LevelManager: PositionForMission[3] is outside the array"),
+              1u);
     EXPECT_TRUE(marker->isWorking);
 }
 
@@ -141,7 +142,8 @@ TEST_F(GiverTest, one_exchange_runs_from_the_take_over_to_the_main_panel) {
     EXPECT_TRUE(cutCamera->gameObject().activeSelf());
     EXPECT_NE(player->transform().position().z, standingPoint->transform().position().z);
     seconds(0.5);
-    EXPECT_NEAR(player->transform().position().z, 4.5f, 1e-4f);
+    EXPECT_LT(eng::distance(player->transform().position(), standingPoint->transform().position()),
+              1e-4f);
 
     // The giver's turn: the camera swings to it, then its line types.
     ASSERT_TRUE(waitForNext());
@@ -157,13 +159,13 @@ TEST_F(GiverTest, one_exchange_runs_from_the_take_over_to_the_main_panel) {
     // The player's reply.
     ASSERT_TRUE(press());
     EXPECT_FALSE(talk->nextButton->gameObject().activeSelf());
-    seconds(0.55);  // the swing to the player, then the reply starts typing
+    seconds(0.65);  // the swing to the player (0.6 s), then the reply starts typing
     EXPECT_FALSE(playerAnimator->getBool("TalkingComplete"));
     ASSERT_TRUE(waitForNext());
     EXPECT_NEAR(localPos(cutCamera).x, 1.18f, 1e-3f);
     EXPECT_NEAR(localPos(cutCamera).z, -0.5f, 1e-3f);
     EXPECT_TRUE(isTalkingState(playerAnimator->currentState()));
-    EXPECT_EQ(talk->ConversationImage->sprite, "player_face");
+    EXPECT_EQ(talk->ConversationImage->sprite, "portrait_player");
     EXPECT_EQ(talk->ConversationText->text, "On my way.");
     EXPECT_FALSE(mainPanel->activeSelf());
 
@@ -266,7 +268,9 @@ TEST_F(GiverTest, missing_replies_are_reported_and_the_conversation_still_ends) 
     g.startConversation();
     ASSERT_TRUE(press());
     ASSERT_TRUE(waitForNext());
-    EXPECT_EQ(logged("TalkingCharacter on Giver: PlayerDailogues[0] is outside the array"), 1u);
+    EXPECT_EQ(
+        logged("TalkingCharacter on Environment0/Giver: PlayerDailogues[0] is outside the array"),
+        1u);
     ASSERT_TRUE(press());
     EXPECT_TRUE(mainPanel->activeSelf());
 }
@@ -275,7 +279,8 @@ TEST_F(GiverTest, a_conversation_without_the_panel_reports_it) {
     TalkingCharacter& g = buildGiver(0, {"Hi"}, {"Hello"});
     frames(1);
     g.startConversation();
-    EXPECT_EQ(logged("TalkingCharacter on Giver: TalkingHandler.instance is not set"), 1u);
+    EXPECT_EQ(logged("TalkingCharacter on Environment0/Giver: TalkingHandler.instance is not set"),
+              1u);
     EXPECT_TRUE(g.conversationStarted());
 }
 

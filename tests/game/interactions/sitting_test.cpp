@@ -43,31 +43,20 @@ class SeatTest : public SchoolTest {
         lm->MissionFailPopup = failPopup;
     }
 
-    // A seat in its frame (the frame carries the seat's collider), facing +X, with a desk and
-    // two buttons to lock: one plain, one whose interactability is a stored flag.
-    SittingArea& buildSeat(eng::GameObject& seatObj) {
-        eng::GameObject& sitAt = object("SitPoint", {3, 0.5f, 0}, &seatObj);
-        sitAt.transform().setEulerAngles({0, 90, 0});
-        stand = &object("StandPoint", {3, 0, -1.5f}, &seatObj);
+    // The seat of the fixture's mission, with two buttons to lock: one plain, one whose
+    // interactability is a stored flag. Its stand point starts hidden, so that standing up is
+    // seen to show it.
+    SittingArea& missionSeat() {
+        buildGiver(0, {"Sit down, please."}, {"Yes."});
+        buildMissions(0);
+        seat = seatArea;
+        stand = seat->PointtoStand.get();
         stand->setActive(false);
-        desk = &object("Desk", {3, 0.5f, 1.2f});
-        desk->addComponent<eng::BoxCollider>();
         plain = &object("Inventory").addComponent<eng::Button>();
         eng::GameObject& shopObj = object("Shop");
         shop = &shopObj.addComponent<eng::Button>();
         shopObj.addComponent<MainButtonHandler>().buttonPlayerPref = "ShopOpen";
-        auto& s = seatObj.addComponent<SittingArea>();
-        s.PointtoSit = &sitAt;
-        s.PointtoStand = stand;
-        s.referenceTable = desk;
-        s.buttonsToDeactive = {plain, shop};
-        return s;
-    }
-    // The seat of the fixture's mission (its StepHandler on the seat, the chair its parent).
-    SittingArea& missionSeat() {
-        buildGiver(0, {"Sit down, please."}, {"Yes."});
-        buildMissions(0);
-        seat = &buildSeat(*seatObject);
+        seat->buttonsToDeactive = {plain, shop};
         frames(1);
         return *seat;
     }
@@ -82,7 +71,6 @@ class SeatTest : public SchoolTest {
     eng::GameObject* failPopup = nullptr;
     SittingArea* seat = nullptr;
     eng::GameObject* stand = nullptr;
-    eng::GameObject* desk = nullptr;
     eng::Button* plain = nullptr;
     eng::Button* shop = nullptr;
 };
@@ -193,14 +181,9 @@ TEST_F(SeatTest, sitting_at_a_seat_whose_step_is_not_active_advances_nothing) {
 TEST_F(SeatTest, one_press_runs_every_entered_seat_and_leaving_either_clears_both) {
     eng::prefs().setInt(prefkey::Ballon, 1);
     SittingArea& a = missionSeat();
-    eng::GameObject& frame = object("Bench", {-3, 0, 0});
-    frame.addComponent<eng::BoxCollider>();
-    eng::GameObject& otherSeat = object("OtherSeat", {-3, 0, 0}, &frame);
-    otherSeat.addComponent<StepHandler>();
-    auto& b = otherSeat.addComponent<SittingArea>();
-    b.PointtoSit = &object("OtherSit", {-3, 0.5f, 0}, &otherSeat);
-    b.PointtoStand = &object("OtherStand", {-3, 0, -1.5f}, &otherSeat);
-    b.referenceTable = desk;
+    eng::GameObject& frame =
+        kit::solid(rt, "Bench", nullptr, {-3, 0.25f, 0}, {0.5f, 0.5f, 0.5f}, palette::kChair);
+    SittingArea& b = school::buildSeat(rt, frame, *desk, "bench", -2, 0, {});
     frames(1);
 
     a.InsideSittingCollider();
@@ -300,8 +283,11 @@ TEST_F(SeatTest, a_seat_without_its_points_reports_and_still_completes_its_step)
     auto counting = seatStep->completeEvent.addListener([&] { ++completes; });
     s.InsideSittingCollider();
     hub->onSitting();
-    EXPECT_EQ(logged("SittingArea on Chair/Seat: PointtoSit is not set"), 1u);
-    EXPECT_EQ(logged("SittingArea on Chair/Seat: buttonsToDeactive[2] is not set"), 1u);
+    EXPECT_EQ(logged("SittingArea on Environment0/Chair_window/Seat_window: PointtoSit is not set"),
+              1u);
+    EXPECT_EQ(logged("SittingArea on Environment0/Chair_window/Seat_window: buttonsToDeactive[2] "
+                     "is not set"),
+              1u);
     EXPECT_EQ(player->transform().parent(), nullptr);
     EXPECT_EQ(completes, 1);
 }

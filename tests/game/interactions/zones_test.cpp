@@ -7,15 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "dialogue/talk_zone.h"
 #include "game/support/guidance_scene.h"
-#include "interactions/area_door.h"
 #include "interactions/character_manager.h"
 #include "interactions/hud_toggle.h"
-#include "interactions/seat_zone.h"
-#include "interactions/teacher_catch.h"
-#include "missions/reach_zone.h"
 #include "missions/step_handler.h"
 
 namespace {
@@ -28,7 +24,7 @@ class ZoneTest : public SchoolTest {
         SchoolTest::SetUp();
         player->setTag("Player");
         giveBody(*player);
-        player->transform().setPosition({-20, 0, -20});
+        player->transform().setPosition(kAway);
         frames(1);
     }
     static void giveBody(eng::GameObject& o) {
@@ -38,28 +34,31 @@ class ZoneTest : public SchoolTest {
         c.center = {0, 0.9f, 0};
         o.addComponent<eng::Rigidbody>().setKinematic(true);
     }
-    /// A 2 m trigger box standing at `at`.
-    eng::GameObject& zone(const char* name, eng::Vec3 at) {
-        eng::GameObject& z = object(name, at);
-        auto& box = z.addComponent<eng::BoxCollider>();
-        box.size = {2, 2, 2};
-        box.center = {0, 1, 0};
-        box.isTrigger = true;
-        return z;
-    }
     /// Moves `who` into `place` and runs a physics step.
     void walkInto(eng::GameObject& who, eng::GameObject& place) {
         who.transform().setPosition(place.transform().position());
         rt.frame(0.021);
     }
+    void walkAway() {
+        player->transform().setPosition(kAway);
+        rt.frame(0.021);
+    }
+    eng::GameObject& classroom() { return *areas[0].root; }
+    /// The teacher's desk and the watch behind it, as the classroom has them.
+    eng::GameObject& teacherWatch() {
+        eng::GameObject& teacherDesk =
+            kit::solid(rt, "TeacherDesk", &classroom(), {-33.5f, 0.45f, 4}, {1.2f, 0.9f, 2.2f},
+                       palette::kDesk);
+        return school::buildTeacherCatch(rt, teacherDesk, *smallPanel);
+    }
+
+    static constexpr eng::Vec3 kAway{-20, 0, -20};
 };
 
 TEST_F(ZoneTest, a_doorway_moves_the_player_to_its_spawn_in_the_next_environment) {
     lm->PlayerPosition[1]->transform().setPosition({12, 0, 3});
-    auto& door = zone("Door", {4, 0, 4}).addComponent<AreaDoor>();
-    door.environment = 2;
-    door.position = 1;
-    walkInto(*player, door.gameObject());
+    eng::GameObject& door = school::areaDoor(rt, classroom(), "DoorToYard", {4, 0, 4}, 2, 1);
+    walkInto(*player, door);
     EXPECT_EQ(lm->currentArea, 2);
     EXPECT_NEAR(player->transform().position().x, 12, 1e-4f);
     EXPECT_NEAR(player->transform().position().z, 3, 1e-4f);
@@ -72,24 +71,22 @@ TEST_F(ZoneTest, the_seat_is_offered_while_the_player_is_in_its_area) {
     sitButton.setActive(false);
     auto& hub = player->addComponent<CharacterManager>();
     hub.SittingButton = &sitButton;
-    auto& seat = object("Seat", {4, 0, 4}).addComponent<SittingArea>();
-    zone("SeatArea", {4, 0, 4}).addComponent<SeatZone>().seat = &seat;
+    buildGiver(0, {"Sit down, please."}, {"Yes."});
+    buildMissions(0);
     frames(1);
-    walkInto(*player, seat.gameObject());
+    walkInto(*player, *school::findIn({seatObject}, "SeatArea"));
     EXPECT_TRUE(sitButton.activeSelf());
     EXPECT_TRUE(hub.isInsideAnyArea);
-    player->transform().setPosition({-20, 0, -20});
-    rt.frame(0.021);
+    walkAway();
     EXPECT_FALSE(sitButton.activeSelf());
     EXPECT_FALSE(hub.isInsideAnyArea);
 }
 
-TEST_F(ZoneTest, arriving_at_a_place_completes_its_armed_step) {
-    eng::GameObject& place = zone("Fountain", {4, 0, 4});
-    auto& step = place.addComponent<StepHandler>();
-    place.addComponent<ReachZone>();
+TEST_F(ZoneTest, arriving_at_a_place_completes_its_step) {
+    eng::GameObject& place = school::reachPlace(rt, classroom(), "Fountain", {4, 0, 4});
     int completed = 0;
-    auto counting = step.completeEvent.addListener([&] { ++completed; });
+    auto counting =
+        place.getComponent<StepHandler>()->completeEvent.addListener([&] { ++completed; });
     walkInto(*player, place);
     EXPECT_EQ(completed, 1);
 }
@@ -97,10 +94,8 @@ TEST_F(ZoneTest, arriving_at_a_place_completes_its_armed_step) {
 TEST_F(ZoneTest, stepping_on_the_talk_spot_starts_the_conversation) {
     TalkingCharacter& g = buildGiver(0, {"Hi"}, {"Hello"});
     buildPanel();
-    eng::GameObject& spot = zone("Stand", {4, 0, 4});
-    spot.addComponent<TalkZone>().giver = &g;
     frames(1);
-    walkInto(*player, spot);
+    walkInto(*player, *standingPoint);
     EXPECT_TRUE(g.conversationStarted());
     EXPECT_FALSE(playerInput->enabled());
 }
@@ -109,32 +104,28 @@ class CatchTest : public ZoneTest {
   protected:
     void SetUp() override {
         ZoneTest::SetUp();
-        failPopup = &object("FailPopup");
-        failPopup->setActive(false);
-        lm->MissionFailPopup = failPopup;
-        missionPanel = &object("MissionSmallPanel");
-        watch = &zone("CatchZone", {4, 0, 4}).addComponent<TeacherCatch>();
-        watch->missionPanel = missionPanel;
+        failPopup = popups.failed;
+        watch = &teacherWatch();
+        smallPanel->setActive(true);  // a mission runs
     }
     void TearDown() override {
         rt.setTimeScale(1);
         ZoneTest::TearDown();
     }
     eng::GameObject* failPopup = nullptr;
-    eng::GameObject* missionPanel = nullptr;
-    TeacherCatch* watch = nullptr;
+    eng::GameObject* watch = nullptr;
 };
 
 TEST_F(CatchTest, a_player_caught_while_a_mission_runs_fails_it) {
-    walkInto(*player, watch->gameObject());
+    walkInto(*player, *watch);
     seconds(0.5);
     EXPECT_TRUE(failPopup->activeSelf());
     EXPECT_EQ(rt.time().timeScale, 0);
 }
 
 TEST_F(CatchTest, between_missions_the_teacher_lets_the_player_pass) {
-    missionPanel->setActive(false);
-    walkInto(*player, watch->gameObject());
+    smallPanel->setActive(false);
+    walkInto(*player, *watch);
     seconds(0.5);
     EXPECT_FALSE(failPopup->activeSelf());
     EXPECT_EQ(rt.time().timeScale, 1);
@@ -144,47 +135,42 @@ enum class Kind { Doorway, Reach, Catch, Talk };
 
 class ZonesIgnore : public ZoneTest, public ::testing::WithParamInterface<Kind> {
   protected:
-    /// Gives `z` the zone's behaviour; returns the one sign that it acted.
-    std::function<bool()> arm(Kind kind, eng::GameObject& z) {
+    /// Builds the zone as the school does; returns it and the one sign that it acted.
+    std::pair<eng::GameObject*, std::function<bool()>> arm(Kind kind) {
         switch (kind) {
             case Kind::Doorway:
-                z.addComponent<AreaDoor>().environment = 1;
-                return [this] { return lm->currentArea == 1; };
+                return {&school::areaDoor(rt, classroom(), "DoorToCorridor", {4, 0, 4}, 1, 0),
+                        [this] { return lm->currentArea == 1; }};
             case Kind::Reach: {
-                auto& step = z.addComponent<StepHandler>();
-                z.addComponent<ReachZone>();
+                eng::GameObject& place = school::reachPlace(rt, classroom(), "Fountain", {4, 0, 4});
                 auto done = std::make_shared<bool>(false);
-                listening = step.completeEvent.addListener([done] { *done = true; });
-                return [done] { return *done; };
+                listening = place.getComponent<StepHandler>()->completeEvent.addListener(
+                    [done] { *done = true; });
+                return {&place, [done] { return *done; }};
             }
-            case Kind::Catch: {
-                eng::GameObject& popup = object("FailPopup");
-                popup.setActive(false);
-                lm->MissionFailPopup = &popup;
-                z.addComponent<TeacherCatch>().missionPanel = &object("MissionSmallPanel");
-                return [&popup] { return popup.activeSelf(); };
-            }
+            case Kind::Catch:
+                smallPanel->setActive(true);
+                return {&teacherWatch(), [this] { return popups.failed->activeSelf(); }};
             case Kind::Talk: {
                 TalkingCharacter& g = buildGiver(0, {"Hi"}, {"Hello"});
-                z.addComponent<TalkZone>().giver = &g;
-                return [&g] { return g.conversationStarted(); };
+                return {standingPoint, [&g] { return g.conversationStarted(); }};
             }
         }
-        return [] { return true; };
+        return {nullptr, [] { return true; }};
     }
     eng::Connection listening;
 };
 
 TEST_P(ZonesIgnore, a_body_that_is_not_the_players_does_nothing) {
-    eng::GameObject& z = zone("Zone", {4, 0, 4});
-    const std::function<bool()> acted = arm(GetParam(), z);
+    auto [zone, acted] = arm(GetParam());
     eng::GameObject& pupil = object("Pupil", {-10, 0, -10});
     pupil.setTag("Enemy");
     giveBody(pupil);
     frames(1);
-    walkInto(pupil, z);
+    walkInto(pupil, *zone);
     seconds(0.5);
     EXPECT_FALSE(acted());
+    rt.setTimeScale(1);
 }
 
 std::string kindName(const ::testing::TestParamInfo<Kind>& info) {

@@ -15,9 +15,9 @@ void step(eng::Runtime& rt) {
     rt.frame(0.021);
 }
 
-// Margins for a 50 px image on a 1280 x 720 screen: minX = (50 + 150) / 2, maxX = W - minX,
-// minY = 50 / 2, maxY = (720 + 70) - minX.
-constexpr float kMinX = 100, kMaxX = 1180, kMinY = 25, kMaxY = 690;
+// Margins for the school's 60 x 94 px marker on a 1280 x 720 screen: minX = (60 + 150) / 2,
+// maxX = W - minX, minY = 94 / 2, maxY = (720 + 70) - minX.
+constexpr float kMinX = 105, kMaxX = 1175, kMinY = 47, kMaxY = 685;
 
 struct PlacementCase {
     const char* name;
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"ahead_at_the_centre_plus_offset", {0, 0, 10}, {10, 20, 99}, 650, 380},
         PlacementCase{"far_right_clamped_to_maxX", {100, 0, 10}, {}, kMaxX, 360},
         PlacementCase{"far_left_clamped_to_minX", {-100, 0, 10}, {}, kMinX, 360},
-        // The top margin is computed from the horizontal one: 690, not 720 - 25.
+        // The top margin is computed from the horizontal one: 685, not 720 - 47.
         PlacementCase{"high_clamped_to_the_odd_maxY", {0, 100, 10}, {}, 640, kMaxY},
         PlacementCase{"low_clamped_to_minY", {0, -100, 10}, {}, 640, kMinY},
         // Behind the camera: left of the centre in projection goes right, and the reverse.
@@ -75,7 +75,9 @@ TEST_P(MarkerDistance, text_truncates_and_close_targets_hide) {
 
 INSTANTIATE_TEST_SUITE_P(Meter, MarkerDistance,
                          ::testing::Values(DistanceCase{"twelve_point_nine", 12.9f, "12 M", true},
-                                           DistanceCase{"at_the_minimum", 1.0f, "1 M", true},
+                                           DistanceCase{"at_the_minimum", 2.5f, "2 M", true},
+                                           DistanceCase{"just_below_the_minimum", 2.4f, "2 M",
+                                                        false},
                                            DistanceCase{"below_the_minimum", 0.5f, "0 M", false},
                                            DistanceCase{"far", 250.99f, "250 M", true}),
                          [](const auto& tc) { return std::string(tc.param.name); });
@@ -143,11 +145,12 @@ TEST_F(SchoolTest, a_pointer_index_outside_the_array_is_reported_and_skipped) {
     lm->PositionForPointing.resize(2);
     lm->currentArea = 2;
     marker->SetTarget(&t, 1);  // would use entry 3
-    EXPECT_EQ(logged("LevelManager on Level: PositionForPointing[3] is outside the array"), 1u);
+    EXPECT_EQ(logged("LevelManager on LevelManager: PositionForPointing[3] is outside the array"),
+              1u);
     EXPECT_EQ(marker->currentTarget(), nullptr);
     step(rt);  // no target to place: reported once, nothing else happens
     step(rt);
-    EXPECT_EQ(logged("LocationMarker on Guide: target is not set"), 1u);
+    EXPECT_EQ(logged("LocationMarker on LocationMarker: target is not set"), 1u);
 }
 
 TEST_F(SchoolTest, working_done_turns_both_guides_off_and_keeps_them_off) {
@@ -182,7 +185,7 @@ TEST_F(SchoolTest, a_marker_without_its_camera_reports_once_and_stays_put) {
     marker->SetTarget(&t, 0);
     step(rt);
     step(rt);
-    EXPECT_EQ(logged("LocationMarker on Guide: cameraTarget is not set"), 1u);
+    EXPECT_EQ(logged("LocationMarker on LocationMarker: cameraTarget is not set"), 1u);
     EXPECT_EQ(meterText->text, "");
 }
 

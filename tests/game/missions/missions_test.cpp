@@ -2,9 +2,9 @@
 // striking off, "Mission" rising by exactly 1, failures, the mends, and the content checks.
 #include <gtest/gtest.h>
 
+#include "game/support/school_fixture.h"
 #include "interactions/sitting_area.h"
 #include "missions/mission_handler.h"
-#include "game/support/school_fixture.h"
 #include "missions/step_handler.h"
 #include "services/mob_ads_network.h"
 

@@ -111,7 +111,7 @@ TEST_F(SchoolTest, a_newer_path_generator_takes_over_the_instance) {
     ASSERT_EQ(PathGenerator::instance.get(), path);
     auto& second = object("Path2").addComponent<PathGenerator>();
     EXPECT_EQ(PathGenerator::instance.get(), &second);
-    EXPECT_EQ(rt.find("Path"), &path->gameObject());  // the earlier one stays
+    EXPECT_EQ(rt.find("PathLine"), &path->gameObject());  // the earlier one stays
 }
 
 TEST_F(SchoolTest, a_path_without_its_start_reports_once) {
@@ -119,7 +119,7 @@ TEST_F(SchoolTest, a_path_without_its_start_reports_once) {
     eng::GameObject& target = object("Target", {0, 0, 5});
     path->UpdateTarget(&target);
     frames(3);
-    EXPECT_EQ(logged("PathGenerator on Path: startPoint is not set"), 1u);
+    EXPECT_EQ(logged("PathGenerator on PathLine: startPoint is not set"), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
-// A small school for the guidance tests: the director (its start-up left out), the marker on a
-// screen-space canvas, the path line, the player with its input and animator, four pointer
-// targets and four pointer objects, the conversation panel, and one mission whose giver waits
-// in front of the player and whose only step is a seat.
+// A small school for the guidance, dialogue and seat tests, built from the school's own
+// builders: the director (its start-up left out), the HUD with the marker, the path line, the
+// player with its input and animator, the door pointers, the conversation panel, and missions
+// whose giver waits in front of the player and whose only step is a seat.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "content/palette.h"
+#include "content/scene_kit.h"
+#include "content/school_builders.h"
 #include "core/level_manager.h"
 #include "dialogue/talking_character.h"
 #include "dialogue/talking_handler.h"
@@ -22,6 +25,7 @@
 #include "interactions/character_manager.h"
 #include "interactions/sitting_area.h"
 #include "missions/location_marker.h"
+#include "missions/mission_data.h"
 #include "missions/mission_handler.h"
 #include "missions/mission_manager.h"
 #include "missions/path_generator.h"
@@ -53,143 +57,116 @@ class SchoolTest : public ::testing::Test {
         return o;
     }
 
-    // The director with its references but without its start-up (banner, placement, popups):
-    // the component is switched off before its first frame.
+    // The school's HUD, mission panels, marker, popups, door pointers, guides and director,
+    // from the school's builders, around a player and two cameras of the test's own: nothing
+    // moves the player but the test, and the marker's camera stays at the origin looking down
+    // +Z. The three environments are empty but for their spawn points. The director's start-up
+    // (banner, placement, popups) is left out: it is switched off before its first frame.
     void buildDirector() {
-        eng::GameObject& holder = object("Level");
-        lm = &holder.addComponent<LevelManager>();
-        lm->setEnabled(false);
+        hud = school::buildHud(rt);
+        panels = school::buildSmallMissionPanel(rt, *hud.hud);
+        const school::MarkerUi markerUi = school::buildMarkerUi(rt, *hud.hud);
+        markerImage = markerUi.image;
+        meterText = markerUi.meter;
+        school::buildMainMissionPanel(rt, *hud.canvas, panels);
+        mainPanel = panels.main;
+        smallPanel = panels.small;
+        accept = panels.accept;
+        popups = school::buildPopups(rt, *hud.canvas);
+        for (int i = 0; i < 3; ++i) {
+            school::Area& a = areas.emplace_back();
+            a.root = &object("Environment" + std::to_string(i));
+            school::addSpawn(rt, a, i, {0, 0, -1}, 0);
+        }
+        doors = school::buildDoorPointers(rt);
+        for (const auto& p : doors.pointing) pointing.push_back(p.get());
+        for (const auto& p : doors.pointers) pointers.push_back(p.get());
 
         player = &object("Player", {0, 0, 0});
         playerAnimator = &player->addComponent<eng::Animator>();
         playerInput = &player->addComponent<ThirdPersonInput>();
-        lm->Player = player;
         playerCamera = &object("PlayerCamera", {0, 2, -4});
         playerCamera->addComponent<eng::Camera>();
-        lm->PlayerCamera = playerCamera;
-        miniMap = &object("MiniMap");
-        lm->MiniMapObject = miniMap;
-        for (int i = 0; i < 4; ++i) {
-            pointing.push_back(
-                &object("Pointing" + std::to_string(i), {static_cast<float>(10 * (i + 1)), 0, 5}));
-            lm->PositionForPointing.push_back(pointing.back());
-            pointers.push_back(&object("Pointer" + std::to_string(i)));
-            lm->PositionForMission.push_back(pointers.back());
-        }
-        for (int i = 0; i < 3; ++i) {
-            lm->Enviroments.push_back(&object("Environment" + std::to_string(i)));
-            lm->PlayerPosition.push_back(&object("Spawn" + std::to_string(i), {0, 0, -1}));
-        }
-
-        // The marker: camera at the origin looking down +Z, a 50 px image on a 720 px canvas.
         cameraObject = &object("MainCamera");
         camera = &cameraObject->addComponent<eng::Camera>();
         camera->depth = 5;
-        eng::GameObject& canvas = object("Canvas");
-        canvas.addComponent<eng::Canvas>();
-        eng::GameObject& image = object("Marker", {}, &canvas);
-        image.addComponent<eng::UiRect>().sizeDelta = {50, 50};
-        markerImage = &image.addComponent<eng::Image>();
-        eng::GameObject& meter = object("Meter", {}, &canvas);
-        meter.addComponent<eng::UiRect>();
-        meterText = &meter.addComponent<eng::Text>();
-        marker = &object("Guide").addComponent<LocationMarker>();
-        marker->img = markerImage;
-        marker->Meter = meterText;
-        marker->cameraTarget = cameraObject;
-        marker->minimumDistance = 1;
-        lm->locationMarker = marker;
+        const school::Guides guides = school::buildGuides(rt, markerUi, *cameraObject, *player);
+        marker = guides.marker;
+        line = guides.line;
+        path = guides.path;
 
-        eng::GameObject& pathObject = object("Path");
-        line = &pathObject.addComponent<eng::LineRenderer>();
-        path = &pathObject.addComponent<PathGenerator>();
-        path->lineRenderer = line;
-        path->startPoint = player;
+        cast.body = player;
+        cast.input = playerInput;
+        cast.camera = playerCamera;
+        school::DirectorParts parts;
+        parts.hud = &hud;
+        parts.popups = &popups;
+        for (auto& a : areas) parts.areas.push_back(a.root);
+        parts.spawns = school::spawnList({&areas[0], &areas[1], &areas[2]});
+        parts.pointers = &doors;
+        parts.player = &cast;
+        parts.marker = marker;
+        lm = &school::buildDirector(rt, parts);
+        lm->setEnabled(false);
+        miniMap = hud.miniMap;
     }
 
-    // The conversation panel, as the school has it.
+    // The conversation panel, as the school has it; the HUD is hidden while a conversation
+    // runs.
     TalkingHandler& buildPanel() {
-        eng::GameObject& canvas = object("TalkCanvas");
-        canvas.addComponent<eng::Canvas>();
-        mainUi = &object("MainUI", {}, &canvas);
-        eng::GameObject& screen = object("Conversation", {}, &canvas);
-        screen.setActive(false);
-        eng::GameObject& box = object("Box", {}, &screen);
-        auto& text = object("Text", {}, &box).addComponent<eng::Text>();
-        auto& image = object("Portrait", {}, &box).addComponent<eng::Image>();
-        auto& next = object("Next", {}, &box).addComponent<eng::Button>();
-        next.gameObject().setActive(false);  // shown only once a line is typed
-        talk = &canvas.addComponent<TalkingHandler>();
-        talk->MainUI = mainUi;
-        talk->ConversationUIMain = &screen;
-        talk->ConversationUI = &box;
-        talk->ConversationText = &text;
-        talk->nextButton = &next;
-        talk->ConversationImage = &image;
-        talk->PlayerSprite = "player_face";
+        mainUi = hud.hud;
+        talk = &school::buildConversationPanel(rt, *hud.canvas, *mainUi);
         return *talk;
     }
 
-    // A giver in environment `area` with the given lines, its camera inactive under it.
+    // A giver in environment `area` with the given lines, 6 m ahead of the player and facing
+    // it, switched on as the mission manager does when its mission comes.
     TalkingCharacter& buildGiver(int area, std::vector<std::string> ai,
                                  std::vector<std::string> replies) {
-        giverObject = &object("Giver", {0, 0, 6});
-        giverModel = &object("Model", {0, 0, 6}, giverObject);
-        giverAnimator = &giverModel->addComponent<eng::Animator>();
-        standingPoint = &object("Stand", {0, 0, 4.5f}, giverObject);
-        eng::GameObject& cam = object("CutSceneCamera", {0, 2, 8}, giverObject);
-        cutCamera = &cam.addComponent<eng::Camera>();
-        cam.setActive(false);
-        giver = &giverObject->addComponent<TalkingCharacter>();
-        giver->AIDailogues = std::move(ai);
-        giver->PlayerDailogues = std::move(replies);
-        giver->missionStartingPosition = area;
-        giver->Talking = giverModel;
-        giver->CharacterImage = "teacher_face";
-        giver->CharacterStandingPoint = standingPoint;
-        giver->CutSceneCamera = cutCamera;
-        giver->cameraSpeed = 0.5f;
+        MissionGiverData g;
+        g.name = "Giver";
+        g.area = area;
+        g.position = {0, 0, 6};
+        g.yaw = 180;
+        g.portrait = "teacher_face";
+        g.giverLines = std::move(ai);
+        g.playerLines = std::move(replies);
+        giverObject = &school::buildGiver(rt, *areas[static_cast<std::size_t>(area)].root, g, 0);
+        giverObject->setActive(true);
+        giver = giverObject->getComponent<TalkingCharacter>();
+        giverModel = giver->Talking.get();
+        giverAnimator = giverModel->getComponent<eng::Animator>();
+        standingPoint = giver->CharacterStandingPoint.get();
+        cutCamera = giver->CutSceneCamera.get();
         return *giver;
     }
 
-    // The mission manager with one mission: the giver's, whose only step is a seat.
+    // The mission manager with missions 0 to `selected`, each the giver's, whose only step is
+    // the free seat at the desk by the window (in environment 0).
     MissionManager& buildMissions(int selected) {
-        eng::GameObject& holder = object("Missions");
-        auto& panels = holder.addComponent<MissionHandler>();
-        mainPanel = &object("MainPanel", {}, &holder);
-        mainPanel->setActive(false);
-        eng::GameObject& row = object("Row0", {}, mainPanel);
-        object("Label", {}, &row).addComponent<eng::Text>();
-        smallPanel = &object("SmallPanel", {}, &holder);
-        smallPanel->setActive(false);
-        eng::GameObject& small = object("SmallRow0", {}, smallPanel);
-        object("Label", {}, &small).addComponent<eng::StyledText>();
-        panels.MainPanel = mainPanel;
-        panels.SmallPanel = smallPanel;
-        panels.Dots.push_back(&row);
-        panels.SmallDots.push_back(&small);
-        accept = &object("Accept", {}, mainPanel).addComponent<eng::Button>();
+        desk = &kit::solid(rt, "Desk_window", areas[0].root, {4, 0.4f, 0}, {0.9f, 0.8f, 1.6f},
+                           palette::kDesk);
+        seatFrame = &kit::solid(rt, "Chair_window", areas[0].root, {3, 0.25f, 0},
+                                {0.5f, 0.5f, 0.5f}, palette::kChair);
+        seatArea = &school::buildSeat(rt, *seatFrame, *desk, "window", 4, 0, {});
+        seatObject = &seatArea->gameObject();
+        seatStep = seatObject->getComponent<StepHandler>();
 
-        seatFrame = &object("Chair", {3, 0, 0});
-        seatFrame->addComponent<eng::BoxCollider>();
-        seatObject = &object("Seat", {3, 0, 0}, seatFrame);
-        seatStep = &seatObject->addComponent<StepHandler>();
-
-        missions = &holder.addComponent<MissionManager>();
-        missions->MissionAccepted = accept;
-        panels.AllMission.resize(static_cast<std::size_t>(selected) + 1);
-        missions->AllMission.resize(static_cast<std::size_t>(selected) + 1);
-        for (int m = 0; m <= selected; ++m) {
-            const auto mi = static_cast<std::size_t>(m);
-            panels.AllMission[mi].AllStrings = {{"Sit at the desk by the window", "Sit down"}};
-            Missions& mission = missions->AllMission[mi];
-            mission.StartingPoint = giverObject;
-            Steps step;
-            step.PointToReachList = seatObject;
-            step.positionInScene = 0;
-            step.stepIndex = 0;
-            mission.AllSteps.push_back(step);
+        MissionBookData book;
+        book.missions.resize(static_cast<std::size_t>(selected) + 1);
+        for (MissionData& m : book.missions) {
+            MissionStepData step;
+            step.index = 0;
+            step.kind = StepKind::Sit;
+            step.target = seatObject->name();
+            step.mainText = "Sit at the desk by the window";
+            step.shortText = "Sit down";
+            m.steps.push_back(step);
         }
+        missions =
+            &school::buildMissions(rt, book, panels, {areas[0].root, areas[1].root, areas[2].root});
+        EXPECT_TRUE(book.errors.empty());
+        for (Missions& m : missions->AllMission) m.StartingPoint = giverObject;
         return *missions;
     }
 
@@ -209,6 +186,13 @@ class SchoolTest : public ::testing::Test {
     std::shared_ptr<eng::MemoryLogSink> log = std::make_shared<eng::MemoryLogSink>();
     eng::Runtime rt;
     eng::World world;
+
+    school::Hud hud;
+    school::MissionPanels panels;
+    school::Popups popups;
+    std::vector<school::Area> areas;
+    school::DoorPointers doors;
+    school::Player cast;
 
     LevelManager* lm = nullptr;
     eng::GameObject* player = nullptr;
@@ -239,7 +223,9 @@ class SchoolTest : public ::testing::Test {
     eng::GameObject* mainPanel = nullptr;
     eng::GameObject* smallPanel = nullptr;
     eng::Button* accept = nullptr;
+    eng::GameObject* desk = nullptr;
     eng::GameObject* seatFrame = nullptr;
+    SittingArea* seatArea = nullptr;
     eng::GameObject* seatObject = nullptr;
     StepHandler* seatStep = nullptr;
 };
