@@ -1,5 +1,6 @@
 #include "missions/mission_data.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,9 +23,42 @@ void MissionBookData::fault(std::size_t mission, int step, std::string_view fiel
     errors.push_back(std::move(line));
 }
 
+const std::array<const char*, kStepObjectLists> kStepObjectListFields = {
+    "showOnStart", "hideOnStart", "showOnEnd", "hideOnEnd"};
+
+const std::vector<StepKindInfo>& stepKinds() {
+    static const std::vector<StepKindInfo> kinds = {
+        {StepKind::Reach, "reach", false},          {StepKind::Sit, "sit", false},
+        {StepKind::Basketball, "basketball", true}, {StepKind::Balloons, "balloons", true},
+        {StepKind::Boxing, "boxing", false},        {StepKind::Plane, "plane", false},
+        {StepKind::Pebbles, "pebbles", false},      {StepKind::Spray, "spray", false},
+        {StepKind::Locker, "locker", false},        {StepKind::Book, "book", false},
+        {StepKind::CutScene, "cutscene", false},    {StepKind::Teleport, "teleport", false},
+    };
+    return kinds;
+}
+
+const StepKindInfo& stepKindInfo(StepKind kind) {
+    return stepKinds()[static_cast<std::size_t>(kind)];
+}
+
+const StepKindInfo* findStepKind(std::string_view name) {
+    for (const StepKindInfo& k : stepKinds())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
 namespace {
 
 constexpr int kAreas = 3;
+constexpr const char* kStepFields[] = {"index",       "kind",        "target",    "area",
+                                       "main",        "short",       "count",     "failWhen",
+                                       "showOnStart", "hideOnStart", "showOnEnd", "hideOnEnd"};
+
+std::string& missionBookOverride() {
+    static std::string path;
+    return path;
+}
 
 // Reads one field with its expected type; a missing or mistyped field is a fault.
 struct Reader {
@@ -91,14 +125,23 @@ void readGiver(MissionBookData& book, std::size_t mi, const json& g, MissionGive
             book.fault(mi, -1, "giver.yaw", "must be a number");
     }
     out.portrait = r.text(g, "portrait", false);
-    out.giverLines = r.lines(g, "giverLines");
-    out.playerLines = r.lines(g, "playerLines");
-    if (out.giverLines.empty() && g.contains("giverLines"))
-        book.fault(mi, -1, "giver.giverLines", "is empty: the giver has nothing to say");
+    // A giver with nothing to say is valid: the conversation ends by itself and the mission's
+    // panel opens.
+    if (g.contains("giverLines")) out.giverLines = r.lines(g, "giverLines");
+    if (g.contains("playerLines")) out.playerLines = r.lines(g, "playerLines");
     if (out.playerLines.size() < out.giverLines.size())
         book.fault(mi, -1, "giver.playerLines",
                    "has " + std::to_string(out.playerLines.size()) + " lines for " +
                        std::to_string(out.giverLines.size()) + " giver lines");
+}
+
+std::string kindNames() {
+    std::string out;
+    for (const StepKindInfo& k : stepKinds()) {
+        if (!out.empty()) out += ", ";
+        out += '"' + std::string(k.name) + '"';
+    }
+    return out;
 }
 
 void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json& s,
@@ -109,18 +152,21 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
         book.fault(mi, step, "steps[" + std::to_string(si) + "]", "must be an object");
         return;
     }
+    for (auto it = s.begin(); it != s.end(); ++it)
+        if (std::find(std::begin(kStepFields), std::end(kStepFields), it.key()) ==
+            std::end(kStepFields))
+            book.fault(mi, step, it.key(), "is not a step field (misspelt?)");
     out.index = r.integer(s, "index", -1);
     if (s.contains("index") && out.index != step)
         book.fault(mi, step, "index",
                    "is " + std::to_string(out.index) + " but the step is number " +
                        std::to_string(si) + " in its mission");
     const std::string kind = r.text(s, "kind");
-    if (kind == "reach")
-        out.kind = StepKind::Reach;
-    else if (kind == "sit")
-        out.kind = StepKind::Sit;
-    else if (s.contains("kind"))
-        book.fault(mi, step, "kind", "is \"" + kind + "\", not \"reach\" or \"sit\"");
+    const StepKindInfo* info = findStepKind(kind);
+    if (info)
+        out.kind = info->kind;
+    else if (s.contains("kind") && s["kind"].is_string())
+        book.fault(mi, step, "kind", "is \"" + kind + "\", not one of " + kindNames());
     out.target = r.text(s, "target");
     if (out.target.empty() && s.contains("target")) book.fault(mi, step, "target", "is empty");
     out.area = r.integer(s, "area", 0);
@@ -132,6 +178,38 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
         book.fault(mi, step, "main", "is empty: the main panel row would be blank");
     if (s.contains("short") && out.shortText.empty())
         book.fault(mi, step, "short", "is empty: the small panel row would be blank");
+
+    if (s.contains("count")) {
+        out.counted = true;
+        out.count = r.integer(s, "count", 0);
+    }
+    // Other kinds complete through their complete event, so any counter is valid for them.
+    if (info && info->countsOnly) {
+        if (!out.counted)
+            book.fault(
+                mi, step, "count",
+                std::string("is missing: a \"") + info->name + "\" step completes by counting");
+        else if (out.count <= 0 && s["count"].is_number_integer())
+            book.fault(mi, step, "count",
+                       "is " + std::to_string(out.count) + ": a \"" + info->name +
+                           "\" step completes only by counting, so it would never end");
+    }
+    if (s.contains("failWhen")) {
+        const std::string when = r.text(s, "failWhen");
+        if (when == "caught")
+            out.failsWhenCaught = true;
+        else if (s["failWhen"].is_string())
+            book.fault(mi, step, "failWhen", "is \"" + when + "\", not \"caught\"");
+    }
+    for (std::size_t l = 0; l < kStepObjectLists; ++l) {
+        const char* field = kStepObjectListFields[l];
+        if (!s.contains(field)) continue;
+        out.objects[l] = r.lines(s, field);
+        for (std::size_t k = 0; k < out.objects[l].size(); ++k)
+            if (out.objects[l][k].empty())
+                book.fault(mi, step, std::string(field) + "[" + std::to_string(k) + "]",
+                           "is empty");
+    }
 }
 
 }  // namespace
@@ -191,7 +269,12 @@ MissionBookData loadMissionBook(const std::string& path) {
     return parseMissionBook(ss.str(), path);
 }
 
+void setMissionBookPath(std::string path) {
+    missionBookOverride() = std::move(path);
+}
+
 std::string defaultMissionBookPath() {
+    if (!missionBookOverride().empty()) return missionBookOverride();
     const std::string local = "data/missions.json";
     std::error_code ec;
     if (std::filesystem::exists(local, ec)) return local;

@@ -107,9 +107,7 @@ bool MissionManager::missionPlayable(int index, bool report) const {
         if (st.stepIndex != static_cast<int>(s))
             fault(stepField(mi, s, "stepIndex"),
                   "is " + std::to_string(st.stepIndex) + ", not its place " + std::to_string(s));
-        if (st.usingCounter && st.counterForStep <= 0)
-            fault(stepField(mi, s, "counterForStep"),
-                  "is " + std::to_string(st.counterForStep) + ": the step could never count out");
+        // A counter of 0 or less is valid: such a step completes through its complete event.
         auto lists = {&st.ObjectsToEnableOnStart, &st.ObjectsToDisableOnStart,
                       &st.ObjectsToEnableOnEnd, &st.ObjectsToDisableOnEnd};
         const char* names[] = {"ObjectsToEnableOnStart", "ObjectsToDisableOnStart",
