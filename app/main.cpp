@@ -1,6 +1,8 @@
 // schoolgame: the game's executable. Headless it plays a scenario or runs frames with the log on
 // the console; otherwise it opens the window player.
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -10,6 +12,8 @@
 
 #include <filesystem>
 
+#include "app/autoplay.h"
+#include "app/autoplay_screen.h"
 #include "app/scenes.h"
 #include "engine/base/log.h"
 #include "engine/prefs/prefs.h"
@@ -17,6 +21,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scenario/scenario.h"
 #include "engine/world/world.h"
+#include "missions/mission_data.h"
 #include "services/platform_services.h"
 #ifdef SCHOOL_WITH_WINDOW
 #include "engine/player/player.h"
@@ -42,6 +47,8 @@ struct Options {
     double runSeconds = 0;
     bool hidden = false;
     std::string adsSettings;
+    bool autoplay = false;
+    std::string missions;
 };
 
 constexpr std::string_view kUsage =
@@ -60,9 +67,15 @@ constexpr std::string_view kUsage =
     "  --run-seconds S     window: close after S seconds of real time\n"
     "  --hidden            window: open it hidden (tests)\n"
     "  --ads-settings FILE behaviour of the ad, consent and analytics stand-ins (JSON)\n"
+    "  --autoplay          a bot plays the whole game from a fresh store (in memory unless\n"
+    "                      --prefs): boot screen, menu, every mission, the game-completed\n"
+    "                      screen; one line per mission; exit 0 when completed, 1 when stuck\n"
+    "                      (no progress for 120 s of game time); --seed N varies its choices\n"
+    "  --missions FILE     the mission book the school is built from (default\n"
+    "                      data/missions.json)\n"
     "  --help              show this text\n"
-    "exit codes: 0 passed, 1 a scenario step failed, 2 bad options, 3 the scenario could not be\n"
-    "read or parsed\n";
+    "exit codes: 0 passed, 1 a scenario step failed (autoplay: stuck), 2 bad options, 3 the\n"
+    "scenario could not be read or parsed\n";
 
 bool parseWhole(std::string_view s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
@@ -145,10 +158,19 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--ads-settings") {
             if (!value(v)) return false;
             o.adsSettings = v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--missions") {
+            if (!value(v)) return false;
+            o.missions = v;
         } else {
             error = "unknown option \"" + std::string(a) + "\"";
             return false;
         }
+    }
+    if (o.autoplay && (!o.scenario.empty() || o.frames)) {
+        error = "--autoplay plays on its own: not with --scenario or --frames";
+        return false;
     }
     if (o.frames && !o.scenario.empty()) {
         error = "--frames and --scenario do not go together (the scenario says how long to run)";
@@ -168,7 +190,7 @@ void installPrefs(const Options& o) {
     // Scenarios start from an empty store unless told otherwise, so every run plays the same.
     if (o.prefsPath)
         eng::setPrefs(eng::PrefStore::open(*o.prefsPath));
-    else if (!o.scenario.empty())
+    else if (!o.scenario.empty() || o.autoplay)
         eng::setPrefs(eng::PrefStore::inMemory());
     else
         eng::setPrefs(eng::PrefStore::open(eng::PrefStore::defaultPath()));
@@ -220,12 +242,49 @@ void installServices(const Options& o) {
     PlatformOptions po;
     if (!o.scenario.empty()) {
         po.analytics = std::make_unique<eng::RecordingAnalytics>();
-    } else if (!(o.headless && !o.prefsPath)) {
+    } else if (!o.autoplay && !(o.headless && !o.prefsPath)) {
         std::filesystem::path prefs = prefsPathFor(o);
         po = PlatformOptions::fromEnvironment((prefs.parent_path() / "analytics.sqlite").string());
     }
     installPlatform(std::make_unique<PlatformServices>(std::move(po)));
     if (!o.adsSettings.empty()) loadStandInSettings(o.adsSettings);
+}
+
+/// Only the game's errors: the bot's own lines are the transcript of a play-through.
+class ErrorsToConsole final : public eng::LogSink {
+  public:
+    void write(const eng::LogLine& line) override {
+        if (line.level == eng::LogLevel::Error) std::cout << "error: " << line.text << "\n";
+    }
+};
+
+/// The bot plays from the boot screen at the frame rate, errors on the console.
+int autoplayHeadless(eng::Runtime& rt, const Options& o) {
+    HeadlessAutoplayScreen screen;
+    platform().adScreen().setPresenter(&screen.adPresenter());
+    platform().consentStandIn().setPresenter(&screen.formPresenter());
+    auto console = std::make_shared<ErrorsToConsole>();
+    eng::log::addSink(console);
+    Autoplay bot(rt, screen, std::cout, o.seed.value_or(0));
+    const auto wallStart = std::chrono::steady_clock::now();
+    rt.loadSceneNow(0);
+    const double dt = 1.0 / o.fps;
+    while (!bot.done() && !rt.quitRequested()) {
+        bot.beforeFrame(dt);
+        rt.frame(dt);
+        screen.tick(dt);
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("autoplay: %.1f s of game time in %.1f s of wall time\n", bot.gameTime(), wall);
+    eng::log::removeSink(console);
+    platform().adScreen().setPresenter(nullptr);
+    platform().consentStandIn().setPresenter(nullptr);
+    if (!bot.done()) {
+        std::cout << "autoplay: the game quit before it was completed\n";
+        return 1;
+    }
+    return bot.exitCode();
 }
 
 int runHeadless(const Options& o) {
@@ -236,12 +295,34 @@ int runHeadless(const Options& o) {
     platform().attach(rt);
     if (o.seed) rt.random().seed(*o.seed);
     registerScenes(rt);
-    int code = o.scenario.empty() ? runFrames(rt, o) : playScenario(rt, o);
+    int code = o.autoplay           ? autoplayHeadless(rt, o)
+               : o.scenario.empty() ? runFrames(rt, o)
+                                    : playScenario(rt, o);
     platform().detach();
     return code;
 }
 
 #ifdef SCHOOL_WITH_WINDOW
+/// The overlays' buttons, pressed where the last frame drew them.
+class WindowAutoplayScreen final : public AutoplayScreen {
+  public:
+    WindowAutoplayScreen(sdk::AdOverlay& ad, sdk::ConsentOverlay& form, sdk::AdScreen& screen)
+        : ad_(ad), form_(form), screen_(screen) {}
+    bool adShowing() const override { return ad_.modal(); }
+    double adLength() const override { return screen_.current().lengthSeconds; }
+    void closeAd() override { press(ad_, ad_.closeButton()); }
+    bool consentShowing() const override { return form_.modal(); }
+    void answerConsent() override { press(form_, form_.consentButton()); }
+
+  private:
+    static void press(eng::Overlay& o, const eng::Rect& r) {
+        o.press(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    }
+    sdk::AdOverlay& ad_;
+    sdk::ConsentOverlay& form_;
+    sdk::AdScreen& screen_;
+};
+
 int runWindowed(const Options& o) {
     installPrefs(o);
     installServices(o);
@@ -267,7 +348,9 @@ int runWindowed(const Options& o) {
     player.addOverlay(&ad);
     player.addOverlay(&consentForm);
 
-    if (!o.sceneName.empty())
+    if (o.autoplay)
+        rt.loadSceneNow(0);
+    else if (!o.sceneName.empty())
         rt.loadSceneNow(o.sceneName);
     else
         rt.loadSceneNow(o.sceneIndex.value_or(0));
@@ -276,7 +359,20 @@ int runWindowed(const Options& o) {
     po.screenshotAfter = o.after;
     po.runSeconds = o.runSeconds;
     po.hidden = o.hidden;
-    int code = player.run(po);
+    int code = 0;
+    if (o.autoplay) {
+        WindowAutoplayScreen screen(ad, consentForm, services.adScreen());
+        Autoplay bot(rt, screen, std::cout, o.seed.value_or(0));
+        double shownFor = 0;
+        code = player.run(po, [&](double dt) {
+            bot.beforeFrame(dt);
+            // The last screen stays up a moment for whoever watches.
+            if (bot.done() && (shownFor += dt) > 3) rt.quit();
+        });
+        if (code == 0) code = bot.done() ? bot.exitCode() : 1;
+    } else {
+        code = player.run(po);
+    }
     if (!rt.quitRequested()) rt.quit();
     services.adScreen().setPresenter(nullptr);
     services.consentStandIn().setPresenter(nullptr);
@@ -299,6 +395,7 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
+    if (!o.missions.empty()) setMissionBookPath(o.missions);
 #ifdef SCHOOL_WITH_WINDOW
     if (!o.headless) return runWindowed(o);
 #else
