@@ -93,6 +93,8 @@ struct MissionPanels {
     GameObject* main = nullptr;
     std::vector<Ref<GameObject>> mainRows;
     Button* accept = nullptr;
+    eng::Text* smallTitle = nullptr;  ///< "Mission 3 of 15"
+    eng::Text* mainTitle = nullptr;   ///< the same with the mission's name
 };
 MissionPanels buildSmallMissionPanel(Runtime& rt, GameObject& hud);
 void buildMainMissionPanel(Runtime& rt, GameObject& canvas, MissionPanels& panels);

@@ -96,8 +96,13 @@ std::vector<Ref<GameObject>> rows(Runtime& rt, GameObject& parent, Vec2 first, f
 MissionPanels buildSmallMissionPanel(Runtime& rt, GameObject& hud) {
     MissionPanels p;
     p.small = &panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -176}, {380, 206}, kSmallPanel);
-    label(rt, "Title", *p.small, kTop, {0, -6}, {360, 36}, "Mission", 26, kGold);
+    p.smallTitle = &label(rt, "Title", *p.small, kTop, {0, -6}, {360, 36}, "Mission", 26, kGold);
     p.smallRows = rows<StyledText>(rt, *p.small, {16, -44}, 31, {350, 30}, 22);
+    // A tick at the end of each row, shown when the row's step is done.
+    for (const Ref<GameObject>& row : p.smallRows)
+        label(rt, "Tick", *row, {1, 0.5f}, {-18, 0}, {30, 30}, "\u2713", 26, kGo)
+            .gameObject()
+            .setActive(false);
     p.small->setActive(false);
     return p;
 }
@@ -127,7 +132,7 @@ void buildMainMissionPanel(Runtime& rt, GameObject& canvas, MissionPanels& p) {
     shade.addComponent<UiRect>().stretch();
     shade.addComponent<Image>().color = kPanelShade;
     auto& board = panel(rt, "Panel", *p.main, kCentre, {0, 0}, {860, 520}, kGamePanel);
-    label(rt, "Title", board, kTop, {0, -20}, {800, 60}, "Your mission", 46, kGold);
+    p.mainTitle = &label(rt, "Title", board, kTop, {0, -20}, {800, 60}, "Your mission", 40, kGold);
     p.mainRows = rows<Text>(rt, board, {40, -100}, 58, {780, 54}, 28);
     p.accept = &button(rt, "Accept", *p.main, kCentre, {0, -200}, {300, 80}, "Accept", kGo, 34);
     p.main->setActive(false);

@@ -117,6 +117,8 @@ MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionP
     handler.Dots = panels.mainRows;
     handler.SmallPanel = panels.small;
     handler.SmallDots = panels.smallRows;
+    handler.SmallTitle = panels.smallTitle;
+    handler.MainTitle = panels.mainTitle;
 
     for (std::size_t mi = 0; mi < book.missions.size(); ++mi) {
         MissionData& md = book.missions[mi];

@@ -1,7 +1,31 @@
 #include "missions/mission_handler.h"
 
+#include "audio/sound_manager.h"
 #include "core/scene_fault.h"
 #include "engine/runtime/ui.h"
+
+namespace {
+
+eng::GameObject* tickOf(eng::GameObject& row) {
+    for (eng::GameObject* c : row.children())
+        if (c->name() == "Tick") return c;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string MissionHandler::progressText() const {
+    return "Mission " + std::to_string(selectedMission + 1) + " of " +
+           std::to_string(AllMission.size());
+}
+
+bool MissionHandler::setTick(std::size_t k, bool shown) {
+    if (k >= SmallDots.size() || !SmallDots[k]) return false;
+    eng::GameObject* t = tickOf(*SmallDots[k]);
+    if (!t || t->activeSelf() == shown) return false;
+    t->setActive(shown);
+    return shown;
+}
 
 const std::vector<MissionString>* MissionHandler::lines(const char* operation) const {
     if (selectedMission < 0 || static_cast<std::size_t>(selectedMission) >= AllMission.size()) {
@@ -42,6 +66,10 @@ void MissionHandler::setMainPanel(int mission) {
     setActiveChecked(*this, MainPanel, "MainPanel", true, "setMainPanel");
     const auto* ls = lines("setMainPanel");
     if (!ls) return;
+    if (eng::Text* t = MainTitle.get()) {
+        const std::string& name = AllMission[static_cast<std::size_t>(mission)].missionName;
+        t->text = progressText() + (name.empty() ? "" : ": " + name);
+    }
     for (std::size_t k = 0; k < ls->size(); ++k) {
         eng::GameObject* r = row(Dots, "Dots", k, "setMainPanel");
         if (!r) continue;
@@ -64,7 +92,9 @@ void MissionHandler::setSmallPanel() {
     }
     setActiveChecked(*this, SmallPanel, "SmallPanel", true, "setSmallPanel");
     if (!ls) return;
+    if (eng::Text* t = SmallTitle.get()) t->text = progressText();
     for (std::size_t k = 0; k < ls->size(); ++k) {
+        setTick(k, false);
         eng::GameObject* r = row(SmallDots, "SmallDots", k, "setSmallPanel");
         if (!r) continue;
         r->setActive(true);
@@ -74,13 +104,18 @@ void MissionHandler::setSmallPanel() {
 }
 
 void MissionHandler::disableSpecificPanel(int index) {
+    bool ticked = false;
     for (int i = 0; i <= index; ++i) {
         const auto k = static_cast<std::size_t>(i);
+        // The tick comes up before the line is struck off.
+        ticked = setTick(k, true) || ticked;
         eng::GameObject* r = row(SmallDots, "SmallDots", k, "disableSpecificPanel");
         if (!r) continue;
         if (auto* t = label<eng::StyledText>(*r, "SmallDots", k, "disableSpecificPanel"))
             t->fontStyle = eng::FontStyle::Strikethrough;
     }
+    if (ticked)
+        if (SoundManager* s = SoundManager::instance.get()) s->PlayComplete();
 }
 
 void MissionHandler::disableSmallPanel() {
@@ -90,6 +125,7 @@ void MissionHandler::disableSmallPanel() {
     for (std::size_t k = 0; k < ls->size(); ++k) {
         eng::GameObject* r = row(SmallDots, "SmallDots", k, "disableSmallPanel");
         if (!r) continue;
+        setTick(k, false);
         r->setActive(false);
         if (auto* t = label<eng::StyledText>(*r, "SmallDots", k, "disableSmallPanel")) {
             t->fontStyle = eng::FontStyle::Normal;

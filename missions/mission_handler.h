@@ -7,6 +7,7 @@
 
 #include "engine/runtime/handle.h"
 #include "engine/runtime/object.h"
+#include "engine/runtime/ui.h"
 
 struct MissionString {
     std::string textForMissionMain;      ///< long form, main panel
@@ -25,8 +26,12 @@ class MissionHandler : public eng::Behaviour<MissionHandler> {
     /// Main panel rows; each row's first child carries a Text.
     std::vector<eng::Ref<eng::GameObject>> Dots;
     eng::Ref<eng::GameObject> SmallPanel;
-    /// Small panel rows; each row's first child carries a StyledText.
+    /// Small panel rows; each row's first child carries a StyledText, and a child named
+    /// "Tick" (optional) is shown with a short sound when the row's step is done.
     std::vector<eng::Ref<eng::GameObject>> SmallDots;
+    /// Optional titles: "Mission 3 of 15" over the small panel, with the name over the main one.
+    eng::Ref<eng::Text> SmallTitle;
+    eng::Ref<eng::Text> MainTitle;
 
     void setMainPanel(int mission);
     void setSmallPanel();
@@ -44,6 +49,10 @@ class MissionHandler : public eng::Behaviour<MissionHandler> {
     /// Row k's object when present, reported otherwise.
     eng::GameObject* row(const std::vector<eng::Ref<eng::GameObject>>& rows, const char* field,
                          std::size_t k, const char* operation) const;
+    /// Shows or hides row k's tick; true when it was hidden and is now shown.
+    bool setTick(std::size_t k, bool shown);
+    /// "Mission 3 of 15" for the selected mission.
+    std::string progressText() const;
     template <class Label>
     Label* label(eng::GameObject& r, const char* field, std::size_t k, const char* operation) const;
 

@@ -61,6 +61,24 @@ TEST_F(MissionsTest, steps_advance_in_order_and_strike_off_their_lines) {
     EXPECT_EQ(eng::prefs().getInt("Mission"), 2);
 }
 
+TEST_F(MissionsTest, the_panels_name_the_mission_and_tick_a_finished_step_with_a_sound) {
+    accept(2);
+    const std::string of = " of " + std::to_string(missions().AllMission.size());
+    EXPECT_EQ(at("Canvas/HUD/MissionSmallPanel/Title").getComponent<eng::Text>()->text,
+              "Mission 3" + of);
+    EXPECT_EQ(at("Canvas/MissionPanel/Panel/Title").getComponent<eng::Text>()->text,
+              "Mission 3" + of + ": " + missions().AllMission[2].MissionName);
+    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel/Row0/Tick"));
+    auto& effects = at("SoundManager/Effects").getComponent<eng::AudioSource>()->history;
+    const std::size_t before = effects.size();
+    handler(2, 0).completeEvent.invoke();
+    EXPECT_TRUE(active("Canvas/HUD/MissionSmallPanel/Row0/Tick"));
+    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel/Row1/Tick"));
+    EXPECT_EQ(smallRow(0).fontStyle, eng::FontStyle::Strikethrough);
+    ASSERT_EQ(effects.size(), before + 1);
+    EXPECT_EQ(effects.back(), "goal");
+}
+
 TEST_F(MissionsTest, the_last_step_raises_mission_by_exactly_one_and_clears_the_panel) {
     accept(3);
     handler(3, 0).completeEvent.invoke();
