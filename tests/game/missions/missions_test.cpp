@@ -248,7 +248,7 @@ TEST_F(MissionsTest, the_game_missions_load_without_a_problem_and_mission_0_neve
     EXPECT_TRUE(book.errors.empty());
     ASSERT_GE(book.missions.size(), 3u);
     for (const auto& s : book.missions[0].steps) EXPECT_NE(s.kind, StepKind::Sit);
-    load();
+    load(defaultMissionBookPath());
     for (int m = 0; m < static_cast<int>(missions().AllMission.size()); ++m)
         EXPECT_TRUE(missions().missionPlayable(m, false)) << m;
     for (const auto& l : log->lines)

@@ -22,6 +22,12 @@
 
 namespace school_test {
 
+/// Four missions of reach and sit steps: the book the school's tests play.
+inline std::string classicBookPath() {
+    const std::string here = __FILE__;
+    return here.substr(0, here.find_last_of('/')) + "/data/classic_book.json";
+}
+
 constexpr double kFrame = 1.0 / 60;
 
 class LoadedSchoolTest : public ::testing::Test {
@@ -39,8 +45,9 @@ class LoadedSchoolTest : public ::testing::Test {
             for (auto& l : log->lines) std::printf("  log: %s\n", l.text.c_str());
         installPlatform(std::move(previous));
     }
-    /// Builds the school from `file` (the game's own by default) and runs its first frame.
-    void load(const std::string& file = defaultMissionBookPath()) {
+    /// Builds the school from `file` (by default a small book of four missions that the
+    /// tests are written against, so the game's own book can change) and runs its first frame.
+    void load(const std::string& file = classicBookPath()) {
         rt.addScene(2, "School",
                     [file](eng::Runtime& r, eng::Scene& s) { buildSchoolFrom(r, s, file); });
         rt.addScene(1, "MainMenu", [](eng::Runtime& r, eng::Scene&) { r.createObject("Menu"); });
