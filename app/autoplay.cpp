@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 
 #include "core/level_manager.h"
@@ -19,6 +20,7 @@
 #include "missions/mission_manager.h"
 #include "missions/path_generator.h"
 #include "missions/step_handler.h"
+#include "thirdperson/controller.h"
 
 using eng::GameObject;
 using eng::Vec3;
@@ -85,6 +87,16 @@ void Autoplay::beforeFrame(double seconds) {
         }
     }
     noteProgress();
+    if (std::getenv("SCHOOLGAME_AUTOPLAY_TRACE") && std::fmod(time_, 2.0) < seconds) {
+        std::string extra;
+        if (LevelManager* lm = LevelManager::instance.get(); lm && lm->Player) {
+            const Vec3 p = lm->Player->transform().position();
+            extra = " player " + seconds1(p.x) + "," + seconds1(p.z);
+            if (auto* cc = lm->Player->getComponent<ThirdPersonController>())
+                extra += " health " + seconds1(cc->currentHealth) + (cc->isDead() ? " dead" : "");
+        }
+        out_ << "  [" << seconds1(time_) << "] " << doing_ << extra << "\n";
+    }
     if (!done_ && time_ - lastProgress_ >= kStuckSeconds) {
         out_ << "autoplay: stuck" << whereAmI() << ": no progress for " << seconds1(kStuckSeconds)
              << " s of game time (" << doing_ << ")\n";
@@ -144,13 +156,25 @@ void Autoplay::playSchool() {
         return;
     }
 
+    // Hurt (the yard's bullies hit hard): the health button's ad brings full health back.
+    if (auto* cc = lm.Player ? lm.Player->getComponent<ThirdPersonController>() : nullptr;
+        cc && cc->currentHealth < 0.45f * static_cast<float>(cc->maxHealth)) {
+        if (GameObject* h = findObjectNamed("HealthButton");
+            h && offered(h->getComponent<eng::Button>())) {
+            stopWalking();
+            doing_ = "asking for health";
+            clickWhenReady(h->getComponent<eng::Button>(), "+ Health");
+            return;
+        }
+    }
+
     const MissionStepData* step = currentStepData();
     CharacterManager* hub = CharacterManager::instance.get();
     if (hub && hub->characterSetOnSit) {
         stopWalking();
         // Seated: the step is done; stand up for the next one.
         doing_ = "standing up";
-        if (GameObject* stand = rt_.findIncludingInactive("Canvas/HUD/StandButton"))
+        if (GameObject* stand = findObjectNamed("StandButton"))
             clickWhenReady(stand->getComponent<eng::Button>(), "Stand up");
         return;
     }
@@ -249,6 +273,23 @@ bool Autoplay::clickWhenReady(eng::Button* b, const char* what) {
     offered_ = nullptr;
     reaction_ = random_.range(0.15f, 0.5f);
     return b ? eng::ui::click(*b) : true;
+}
+
+GameObject* Autoplay::findObjectNamed(const std::string& name) const {
+    struct Walk {
+        const std::string& name;
+        GameObject* operator()(GameObject& o) const {
+            if (o.name() == name) return &o;
+            for (GameObject* c : o.children())
+                if (GameObject* f = (*this)(*c)) return f;
+            return nullptr;
+        }
+    };
+    GameObject* found = nullptr;
+    rt_.forEachRoot([&](GameObject& r) {
+        if (!found) found = Walk{name}(r);
+    });
+    return found;
 }
 
 bool Autoplay::clickFirstButton(GameObject* popup, const char* what) {

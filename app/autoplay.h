@@ -54,6 +54,8 @@ class Autoplay {
     /// Clicks `b` once it has been on offer for this click's reaction time.
     bool clickWhenReady(eng::Button* b, const char* what);
     bool clickFirstButton(eng::GameObject* popup, const char* what);
+    /// The first object of this name in the loaded scenes, active or not.
+    eng::GameObject* findObjectNamed(const std::string& name) const;
     void noteProgress();
     void reportMissionDone(int completed);
     std::string whereAmI() const;
