@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "engine/scenario/scenario.h"
 #include "engine/world/world.h"
 #include "missions/mission_data.h"
+#include "sdk/analytics/collector_address.h"
 #include "services/platform_services.h"
 #ifdef SCHOOL_WITH_WINDOW
 #include "engine/player/player.h"
@@ -111,6 +113,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.scenario = v;
         } else if (a == "--scene") {
             if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--scene needs a build index or a scene name";
+                return false;
+            }
             if (parseWhole(v, 0, 100000, n))
                 o.sceneIndex = static_cast<int>(n);
             else
@@ -179,14 +185,46 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+bool readableFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::ifstream(path).good();
+}
+
+#ifdef SCHOOL_WITH_WINDOW
+/// An X11 or Wayland display, or a video driver chosen by hand (SDL_VIDEODRIVER).
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
+}
+#endif
+
 std::string prefsPathFor(const Options& o) {
     return o.prefsPath ? *o.prefsPath : eng::PrefStore::defaultPath();
 }
 
+/// Whether --scene names a scene of the build table; says why not on standard error.
+bool sceneExists(const eng::Runtime& rt, const Options& o) {
+    if (!o.sceneName.empty() && rt.buildIndexOf(o.sceneName) < 0) {
+        std::cerr << "schoolgame: no scene named \"" << o.sceneName << "\"\n";
+        return false;
+    }
+    if (o.sceneIndex && *o.sceneIndex >= rt.sceneCountInBuildSettings()) {
+        std::cerr << "schoolgame: no scene with build index " << *o.sceneIndex << "\n";
+        return false;
+    }
+    return true;
+}
+
+/// The process-wide services go before main returns, whatever the way out: the analytics
+/// sender must not outlive what static destruction takes away.
+struct ServicesShutdown {
+    ~ServicesShutdown() { installPlatform(nullptr); }
+};
+
 void installPrefs(const Options& o) {
-    // A store that cannot be opened says why on the log: make sure that reaches the console.
-    auto console = std::make_shared<eng::ConsoleLogSink>(false);
-    eng::log::addSink(console);
     // Scenarios start from an empty store unless told otherwise, so every run plays the same.
     if (o.prefsPath)
         eng::setPrefs(eng::PrefStore::open(*o.prefsPath));
@@ -194,7 +232,6 @@ void installPrefs(const Options& o) {
         eng::setPrefs(eng::PrefStore::inMemory());
     else
         eng::setPrefs(eng::PrefStore::open(eng::PrefStore::defaultPath()));
-    eng::log::removeSink(console);
 }
 
 int playScenario(eng::Runtime& rt, const Options& o) {
@@ -210,21 +247,10 @@ int playScenario(eng::Runtime& rt, const Options& o) {
 int runFrames(eng::Runtime& rt, const Options& o) {
     auto console = std::make_shared<eng::ConsoleLogSink>();
     eng::log::addSink(console);
-    if (!o.sceneName.empty()) {
+    if (!o.sceneName.empty())
         rt.loadScene(o.sceneName);  // taken by the first frame
-        if (!rt.loadPending()) {
-            eng::log::removeSink(console);
-            return 1;
-        }
-    } else {
-        int index = o.sceneIndex.value_or(0);
-        if (index >= rt.sceneCountInBuildSettings()) {
-            eng::log::error("no scene with build index " + std::to_string(index));
-            eng::log::removeSink(console);
-            return 1;
-        }
-        rt.loadSceneNow(index);
-    }
+    else
+        rt.loadSceneNow(o.sceneIndex.value_or(0));
     const long limit = o.frames ? *o.frames : 10L * o.fps;
     const double dt = 1.0 / o.fps;
     long n = 0;
@@ -246,6 +272,12 @@ void installServices(const Options& o) {
         std::filesystem::path prefs = prefsPathFor(o);
         po = PlatformOptions::fromEnvironment((prefs.parent_path() / "analytics.sqlite").string());
     }
+    // Only a queueing run reads the address (and reports it); elsewhere a bad one is said here.
+    const std::string collector = PlatformOptions::fromEnvironment("").collectorAddress;
+    std::string error;
+    if (po.analyticsQueuePath.empty() && !collector.empty() &&
+        !eng::parseCollectorAddress(collector, error))
+        eng::log::error("SCHOOLGAME_COLLECTOR: " + error + "; ignored");
     installPlatform(std::make_unique<PlatformServices>(std::move(po)));
     if (!o.adsSettings.empty()) loadStandInSettings(o.adsSettings);
 }
@@ -287,14 +319,26 @@ int autoplayHeadless(eng::Runtime& rt, const Options& o) {
     return bot.exitCode();
 }
 
-int runHeadless(const Options& o) {
+/// Preferences and services, with what goes wrong on the way shown on the console.
+void installAll(const Options& o) {
+    auto console = std::make_shared<eng::ConsoleLogSink>(false);
+    eng::log::addSink(console);
     installPrefs(o);
     installServices(o);
+    eng::log::removeSink(console);
+}
+
+int runHeadless(const Options& o) {
+    installAll(o);
     eng::Runtime rt;
     eng::World world(rt);
     platform().attach(rt);
     if (o.seed) rt.random().seed(*o.seed);
     registerScenes(rt);
+    if (!sceneExists(rt, o)) {
+        platform().detach();
+        return kBadOptions;
+    }
     int code = o.autoplay           ? autoplayHeadless(rt, o)
                : o.scenario.empty() ? runFrames(rt, o)
                                     : playScenario(rt, o);
@@ -324,8 +368,7 @@ class WindowAutoplayScreen final : public AutoplayScreen {
 };
 
 int runWindowed(const Options& o) {
-    installPrefs(o);
-    installServices(o);
+    installAll(o);
     auto console = std::make_shared<eng::ConsoleLogSink>();
     eng::log::addSink(console);
     eng::Runtime rt;
@@ -336,6 +379,11 @@ int runWindowed(const Options& o) {
     services.attach(rt);
     if (o.seed) rt.random().seed(*o.seed);
     registerScenes(rt);
+    if (!sceneExists(rt, o)) {
+        services.detach();
+        eng::log::removeSink(console);
+        return kBadOptions;
+    }
 
     // The stand-ins show their ads and forms over the game.
     sdk::BannerOverlay banners(services.mobileAdsStandIn());
@@ -396,7 +444,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!o.missions.empty()) setMissionBookPath(o.missions);
+    if (!o.adsSettings.empty() && !readableFile(o.adsSettings)) {
+        std::cerr << "schoolgame: --ads-settings: cannot read \"" << o.adsSettings << "\"\n";
+        return kBadOptions;
+    }
+    ServicesShutdown shutdown;
 #ifdef SCHOOL_WITH_WINDOW
+    if (!o.headless && !displayAvailable()) {
+        std::cerr << "schoolgame: no display to open a window on (DISPLAY is not set); run "
+                     "without a window with --headless, e.g. schoolgame --headless --frames 600 "
+                     "or schoolgame --headless --scenario FILE\n";
+        return kBadOptions;
+    }
     if (!o.headless) return runWindowed(o);
 #else
     if (!o.headless) std::cerr << "schoolgame: built without the window player; running headless\n";

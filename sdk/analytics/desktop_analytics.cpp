@@ -3,12 +3,15 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/json_text.h"
 #include "sdk/analytics/event_queue.h"
 
 namespace eng {
@@ -37,19 +40,25 @@ std::chrono::microseconds toMicros(double seconds) {
     return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
 }
 
-// Strings are taken as they are and other scalars as their JSON text, so a collector sending
-// true instead of "true" still turns a switch on; nested values have no text and are skipped.
-bool configFromJson(const Json& j, RemoteValues& out) {
-    if (!j.is_object()) return false;
-    out.clear();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it->is_string()) {
-            out.emplace(it.key(), it->get<std::string>());
-        } else if (it->is_primitive() && !it->is_null()) {
-            out.emplace(it.key(), it->dump());
-        }
-    }
-    return true;
+// Why a queued row cannot go out as it is ("" when it can); params gets its parameters.
+std::string rowProblem(const QueuedEvent& e, OrderedJson& params) {
+    const bool idOk =
+        !e.id.empty() && e.id.size() <= 64 && std::all_of(e.id.begin(), e.id.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+        });
+    if (!idOk) return "its id is not an event id";
+    if (e.name.empty()) return "it has no name";
+    if (!jsonDepthWithin(e.paramsJson)) return "its parameters are " + jsonTooDeep();
+    params = OrderedJson::parse(e.paramsJson, nullptr, false);
+    if (params.is_discarded() || !params.is_object()) return "its parameters are not a JSON object";
+    for (const auto& item : params.items())
+        if (!item.value().is_string()) return "its parameter values are not all texts";
+    return {};
+}
+
+// A refusal the same batch will meet again; timeouts and rate limits are worth a retry.
+bool permanentRefusal(int status) {
+    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 // A peer closing its socket must not end the process with SIGPIPE; blocking the signal on this
@@ -69,8 +78,9 @@ DesktopAnalytics::DesktopAnalytics(AnalyticsSettings settings) : settings_(std::
     idRandom_.seed(seed);
     if (settings_.batchSize == 0) settings_.batchSize = 1;
 
-    std::string error;
-    queue_ = EventQueue::open(settings_.queuePath, settings_.fullSync, error);
+    std::string error, repaired;
+    queue_ = EventQueue::open(settings_.queuePath, settings_.fullSync, error, &repaired);
+    if (!repaired.empty()) log::warning("Analytics: " + repaired);
     if (!queue_) log::error("Analytics: " + error + "; events will not be kept");
 
     if (!settings_.collectorAddress.empty()) {
@@ -83,11 +93,16 @@ DesktopAnalytics::DesktopAnalytics(AnalyticsSettings settings) : settings_(std::
 
 DesktopAnalytics::~DesktopAnalytics() {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         stop_ = true;
-        if (liveClient_) liveClient_->stop();
+        wake_.notify_all();
+        // A request can begin just after a stop and would wait out its timeout: stop again
+        // until the sender has left its loop.
+        while (!senderDone_) {
+            if (liveClient_) liveClient_->stop();
+            wake_.wait_for(lock, std::chrono::milliseconds(5));
+        }
     }
-    wake_.notify_all();
     sender_.join();
     flushNotes();  // callbacks are not run: their owners may be gone already
 }
@@ -199,15 +214,10 @@ void DesktopAnalytics::loadLocalConfig() {
     }
     std::stringstream text;
     text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
     ConfigMap values;
-    if (j.is_discarded()) {
-        log::error("Analytics: remote configuration file '" + path + "' is not valid JSON");
-        return;
-    }
-    if (!configFromJson(j, values)) {
-        log::error("Analytics: remote configuration file '" + path +
-                   "' is not a JSON object of key -> text");
+    const std::string problem = parseRemoteValues(text.str(), values);
+    if (!problem.empty()) {
+        log::error("Analytics: remote configuration file '" + path + "' " + problem);
         return;
     }
     std::lock_guard lock(mutex_);
@@ -222,6 +232,10 @@ std::string DesktopAnalytics::remoteConfigValue(std::string_view key,
 
 std::int64_t DesktopAnalytics::pendingEvents() const {
     return queue_ ? queue_->count() : -1;
+}
+
+std::int64_t DesktopAnalytics::quarantinedEvents() const {
+    return queue_ ? queue_->quarantined() : -1;
 }
 
 void DesktopAnalytics::update(double) {
@@ -264,19 +278,49 @@ DesktopAnalytics::SendResult DesktopAnalytics::sendBatch(httplib::Client& client
                                                          std::string& body, std::string& failure) {
     if (!queue.readOldest(settings_.batchSize, batch, failure)) return SendResult::Failed;
     if (batch.empty()) return SendResult::Empty;
-    body.clear();
-    body += "{\"events\":[";
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        const QueuedEvent& e = batch[i];
-        if (i) body += ',';
-        body += "{\"id\":\"" + e.id + "\",\"name\":" + dumpJson(OrderedJson(e.name)) +
-                ",\"params\":" + e.paramsJson + ",\"ts\":" + std::to_string(e.ts) + '}';
+    // A row that cannot be sent would fail its batch for ever: it goes aside, the rest goes on.
+    OrderedJson events = OrderedJson::array();
+    std::size_t setAside = 0;
+    std::string firstProblem;
+    std::vector<std::int64_t> sent;
+    for (const QueuedEvent& e : batch) {
+        OrderedJson params;
+        std::string problem = rowProblem(e, params);
+        if (!problem.empty()) {
+            if (!queue.quarantine(e.seq, problem, failure)) return SendResult::Failed;
+            if (setAside++ == 0) firstProblem = problem;
+            continue;
+        }
+        OrderedJson event = OrderedJson::object();
+        event["id"] = e.id;
+        event["name"] = e.name;
+        event["params"] = std::move(params);
+        event["ts"] = e.ts;
+        events.push_back(std::move(event));
+        sent.push_back(e.seq);
     }
-    body += "]}";
+    if (setAside > 0)
+        note(LogLevel::Warning, "Analytics: " + std::to_string(setAside) +
+                                    " queued event(s) cannot be sent (" + firstProblem +
+                                    "); moved to the quarantine table of '" + queue.path() + "'");
+    if (sent.empty()) return SendResult::Sent;
+    OrderedJson doc = OrderedJson::object();
+    doc["events"] = std::move(events);
+    body = dumpJson(doc);
     auto res = client.Post(collector_->basePath + "/v1/events", body, "application/json");
     if (!res) {
         failure = httplib::to_string(res.error());
         return SendResult::Failed;
+    }
+    if (permanentRefusal(res->status)) {
+        const std::string reason =
+            "the collector refused its batch: HTTP " + std::to_string(res->status);
+        for (std::int64_t seq : sent)
+            if (!queue.quarantine(seq, reason, failure)) return SendResult::Failed;
+        note(LogLevel::Warning, "Analytics: " + reason + "; its " + std::to_string(sent.size()) +
+                                    " event(s) moved to the quarantine table of '" + queue.path() +
+                                    "'");
+        return SendResult::Sent;
     }
     if (res->status < 200 || res->status >= 300) {
         failure = "HTTP " + std::to_string(res->status);
@@ -300,11 +344,10 @@ void DesktopAnalytics::fetchConfig(httplib::Client& client) {
                                     std::to_string(res->status));
         return;
     }
-    Json j = Json::parse(res->body, nullptr, false);
     ConfigMap values;
-    if (j.is_discarded() || !configFromJson(j, values)) {
-        note(LogLevel::Error,
-             "Analytics: remote configuration from " + where + " is not a JSON object");
+    const std::string problem = parseRemoteValues(res->body, values);
+    if (!problem.empty()) {
+        note(LogLevel::Error, "Analytics: remote configuration from " + where + " " + problem);
         return;
     }
     std::lock_guard lock(mutex_);
@@ -403,6 +446,8 @@ void DesktopAnalytics::senderMain() {
         if (more) pendingWork_ = true;
     }
     liveClient_ = nullptr;
+    senderDone_ = true;
+    wake_.notify_all();
 }
 
 }  // namespace eng

@@ -75,6 +75,8 @@ class DesktopAnalytics final : public AnalyticsService {
     bool queueOpen() const { return queue_ != nullptr; }
     /// Events appended and not yet acknowledged by the collector; -1 without a queue.
     std::int64_t pendingEvents() const;
+    /// Events set aside because they cannot be sent; -1 without a queue.
+    std::int64_t quarantinedEvents() const;
 
   private:
     using ConfigMap = RemoteValues;
@@ -118,6 +120,7 @@ class DesktopAnalytics final : public AnalyticsService {
     std::optional<ConfigMap> staged_;
     std::vector<Note> notesIn_;
     httplib::Client* liveClient_ = nullptr;  // stopped from the destructor to end a request
+    bool senderDone_ = false;
     std::atomic<bool> configReady_{false};
     std::atomic<bool> hasNotes_{false};
 

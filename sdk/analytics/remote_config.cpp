@@ -1,8 +1,28 @@
 #include "sdk/analytics/remote_config.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
+#include "engine/base/json_text.h"
+
 namespace eng {
+
+std::string parseRemoteValues(std::string_view json, RemoteValues& out) {
+    using Json = nlohmann::json;
+    if (!jsonDepthWithin(json)) return "is " + jsonTooDeep();
+    Json j = Json::parse(json, nullptr, false);
+    if (j.is_discarded()) return "is not valid JSON";
+    if (!j.is_object()) return "is not a JSON object of key -> text";
+    RemoteValues values;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it->is_string())
+            values.emplace(it.key(), it->get<std::string>());
+        else if (it->is_primitive() && !it->is_null())
+            values.emplace(it.key(), it->dump());
+    }
+    out = std::move(values);
+    return {};
+}
 
 void RemoteConfigDelivery::wait(std::function<void()> onReceived) {
     if (onReceived) waiting_.push_back(std::move(onReceived));

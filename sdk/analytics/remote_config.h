@@ -12,6 +12,12 @@ namespace eng {
 
 using RemoteValues = std::map<std::string, std::string, std::less<>>;
 
+/// Reads a configuration file or a collector's answer: a JSON object of key -> text. Other
+/// scalars count as their JSON text (a collector sending true still turns a switch on); nested
+/// values have no text and are skipped. Anything else leaves out untouched and says what is
+/// wrong ("is not valid JSON", ...); "" when the values were read.
+std::string parseRemoteValues(std::string_view json, RemoteValues& out);
+
 class RemoteConfigDelivery {
   public:
     /// Registers onReceived (once) for the next arrival; an empty function is ignored.

@@ -1,12 +1,15 @@
 #include "sdk/common/settings.h"
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
+#include "engine/base/json_text.h"
 #include "engine/base/log.h"
 
 namespace sdk {
@@ -22,9 +25,18 @@ struct Field {
 };
 
 std::string shown(const Json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    return eng::describeJsonValue(value);
+}
+
+template <typename Int>
+bool fits(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.template get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
+    const auto n = v.template get<std::int64_t>();
+    return n >= static_cast<std::int64_t>(std::numeric_limits<Int>::min()) &&
+           (n < 0 || static_cast<std::uint64_t>(n) <=
+                         static_cast<std::uint64_t>(std::numeric_limits<Int>::max()));
 }
 
 class FieldList {
@@ -58,7 +70,10 @@ class FieldList {
         add(
             std::move(name),
             [&target](const Json& v) -> std::string {
-                if (!v.is_number_integer()) return "expected a whole number, got " + shown(v);
+                if (!v.is_number_integer() || !fits<Int>(v))
+                    return "expected a whole number from " +
+                           std::to_string(std::numeric_limits<Int>::min()) + " to " +
+                           std::to_string(std::numeric_limits<Int>::max()) + ", got " + shown(v);
                 target = v.get<Int>();
                 return {};
             },
@@ -244,13 +259,17 @@ void walk(const FieldList& fields, const Json& node, const std::string& path,
     }
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what helps.
+// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is what helps,
+// up to the text it quotes, which can be the whole file.
 std::string withoutExceptionTag(const std::string& what) {
-    if (!what.empty() && what.front() == '[') {
-        auto end = what.find("] ");
-        if (end != std::string::npos) return what.substr(end + 2);
+    constexpr std::size_t kShown = 120;
+    std::string text = what;
+    if (!text.empty() && text.front() == '[') {
+        auto end = text.find("] ");
+        if (end != std::string::npos) text = text.substr(end + 2);
     }
-    return what;
+    if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+    return text;
 }
 
 }  // namespace
@@ -259,6 +278,11 @@ std::vector<std::string> applySettingsJson(StandInSettings& settings, std::strin
                                            std::string_view source) {
     std::vector<std::string> problems;
     Json root;
+    if (!eng::jsonDepthWithin(jsonText)) {
+        problems.push_back("SDK stand-in settings: " + std::string(source) + ": " +
+                           eng::jsonTooDeep() + "; all defaults kept");
+        return problems;
+    }
     try {
         root = Json::parse(jsonText);
     } catch (const Json::exception& e) {

@@ -59,7 +59,7 @@ void AnalyticsCollector::start() {
                                   [this] { return !holding_ || stopping_; });
             }
         }
-        res.status = fail ? 503 : 200;
+        res.status = !fail ? 200 : failure_ == Failure::Refused ? 400 : 503;
         res.set_content("{}", "application/json");
     });
 

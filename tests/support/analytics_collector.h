@@ -30,6 +30,7 @@ class AnalyticsCollector {
     enum class Failure {
         BeforeRecording,  ///< answer 503 and forget the batch
         AfterRecording,   ///< keep the batch, then answer 503: the sender's ack is lost
+        Refused,          ///< answer 400 and forget the batch: it will never be taken
     };
 
     /// Listens on an ephemeral port of 127.0.0.1; check running() before use.

@@ -176,4 +176,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"mobileAds.interstitial", "false", false},
                       SetCase{"mobileAds.nothing", "1", false}));
 
+// Files a tester or a damaged disk may hand in: each is refused in a line that stays short.
+struct HostileCase {
+    const char* label;
+    std::string json;
+    const char* expected;
+};
+
+class HostileSettings : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileSettings, are_refused_in_a_short_line_without_the_value_in_full) {
+    sdk::StandInSettings s;
+    auto problems = sdk::applySettingsJson(s, GetParam().json, "hostile.json");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_TRUE(anyContains(problems, GetParam().expected)) << problems[0];
+    EXPECT_LT(problems[0].size(), 200u) << problems[0];
+    EXPECT_EQ(s.consent.status, sdk::RegionConsent::NotRequired);
+}
+
+std::string wide(std::size_t items) {
+    std::string s;
+    for (std::size_t i = 0; i < items; ++i) s += "1,";
+    return s;
+}
+
+std::string nested(std::size_t depth) {
+    return R"({"consent":{"status":)" + std::string(depth, '[') + std::string(depth, ']') + "}}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileSettings,
+    ::testing::Values(
+        HostileCase{"nested_twenty_thousand_deep", nested(20000), "nested deeper than 32 levels"},
+        HostileCase{"nested_just_within_the_limit", nested(29), "got a list"},
+        HostileCase{"a_long_text_for_a_choice",
+                    R"({"consent":{"status":")" + std::string(100000, 'x') + "\"}}",
+                    "got the text \"xxxx"},
+        HostileCase{"a_wide_list_for_a_switch", R"({"reachable":[)" + wide(25000) + "1]}",
+                    "got a list"},
+        HostileCase{"a_number_too_long_to_read", R"({"reachable":)" + std::string(50000, '1') + "}",
+                    "not valid JSON"},
+        HostileCase{"a_whole_number_that_does_not_fit",
+                    R"({"mobileAds":{"interstitial":{"errorCode":1099511627776}}})",
+                    "expected a whole number from -2147483648 to 2147483647"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
 }  // namespace

@@ -170,6 +170,8 @@ TEST_F(ServiceTest, a_request_before_initialisation_is_ignored_with_a_warning) {
     EXPECT_TRUE(logContains("before initialisation"));
 }
 
+const std::string kDeep = "{\"a\":" + std::string(20000, '[') + std::string(20000, ']') + "}";
+
 struct BadConfigCase {
     const char* label;
     const char* contents;  // null: the file does not exist
@@ -215,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadConfigCase{"missing", nullptr, "cannot read"},
                       BadConfigCase{"truncated", R"({"bannerDisplay":)", "not valid JSON"},
                       BadConfigCase{"array", R"(["true"])", "not a JSON object"},
-                      BadConfigCase{"empty", "", "not valid JSON"}),
+                      BadConfigCase{"empty", "", "not valid JSON"},
+                      BadConfigCase{"nested_deep", kDeep.c_str(), "nested deeper than 32 levels"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 }  // namespace
