@@ -240,9 +240,8 @@ ScenarioAction ScenarioRunner::parseUntil(ScenarioArgs& a) {
     }
     a.skip(within);
     a.keyword("within");
-    double seconds = a.number("a number of seconds");
+    double seconds = a.seconds("a number of seconds");
     if (!a.optionalKeyword("seconds") && !a.optionalKeyword("second")) a.keyword("seconds");
-    if (a.ok() && seconds < 0) a.fail("expected a number of seconds of at least 0");
     return [check, seconds](ScenarioContext& ctx) {
         if (!ctx.ensureStarted()) return false;
         const int limit = ctx.framesFor(seconds);
@@ -313,8 +312,7 @@ void ScenarioRunner::addBuiltins() {
         return [n](C& ctx) { return ctx.advance(n); };
     });
     addCommand("seconds", [](A& a) -> ScenarioAction {
-        double s = a.number("a number of seconds");
-        if (a.ok() && s < 0) a.fail("expected a number of seconds of at least 0");
+        double s = a.seconds("a number of seconds");
         return [s](C& ctx) { return ctx.advance(ctx.framesFor(s)); };
     });
     addCommand("until", [this](A& a) { return parseUntil(a); });

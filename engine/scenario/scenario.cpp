@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -171,6 +173,14 @@ double ScenarioArgs::number(std::string_view what) {
     return ok() ? v : 0;
 }
 
+double ScenarioArgs::seconds(std::string_view what) {
+    const double v = number(what);
+    if (ok() && !(v >= 0 && v <= kMaxSeconds))
+        fail("expected a number of seconds of at least 0 and at most " +
+             std::to_string(static_cast<int>(kMaxSeconds)) + " (its frames must fit in a count)");
+    return ok() ? v : 0;
+}
+
 bool ScenarioArgs::flag(std::string_view what) {
     std::size_t i = choice(what, {"true", "false", "on", "off"});
     return i == 0 || i == 2;
@@ -316,7 +326,9 @@ bool ScenarioContext::advance(int frames) {
 
 int ScenarioContext::framesFor(double seconds) const {
     // The epsilon keeps 0.05 s at 60 fps at 3 frames despite 0.05 * 60 = 3.0000000000000004.
-    return static_cast<int>(std::ceil(seconds * fps_ - 1e-6));
+    // Parsing bounds the seconds; the clamp keeps the cast defined whatever a caller passes.
+    const double frames = std::ceil(seconds * fps_ - 1e-6);
+    return frames >= INT32_MAX ? INT32_MAX : frames > 0 ? static_cast<int>(frames) : 0;
 }
 
 GameObject* ScenarioContext::object(std::string_view path) {
@@ -502,10 +514,12 @@ bool ScenarioRunner::loadFile(const std::string& path) {
         text = s.str();
     } else {
         std::ifstream f(path, std::ios::binary);
-        if (!f) {
+        std::error_code ec;
+        if (!f || std::filesystem::is_directory(path, ec)) {
             source_ = path;
             steps_.clear();
-            parseErrors_ = {"cannot read the scenario file " + quote(path)};
+            parseErrors_ = {"cannot read the scenario file " + quote(path) +
+                            (std::filesystem::is_directory(path, ec) ? ": it is a directory" : "")};
             loaded_ = false;
             return false;
         }

@@ -70,6 +70,9 @@ class ScenarioArgs {
     int integer(std::string_view what);
     /// Any decimal number.
     double number(std::string_view what);
+    /// A number of seconds from 0 to kMaxSeconds, so that its frame count fits at any rate.
+    double seconds(std::string_view what);
+    static constexpr double kMaxSeconds = 1e6;
     /// true/false or on/off.
     bool flag(std::string_view what);
     /// One of the given bare words; returns its index.

@@ -28,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"frames x", "expected a number of frames, found \"x\""},
         BadLine{"frames", "expected a number of frames at the end of the line"},
         BadLine{"frames -2", "at least 0"}, BadLine{"seconds -1", "at least 0"},
+        BadLine{"seconds 1e10", "at most 1000000"},
+        BadLine{"until scene 0 within 3.6e7 seconds", "at most 1000000"},
         BadLine{"frames 3 4", "expected the end of the line after \"frames\", found \"4\""},
         BadLine{"click", "expected a button path"},
         BadLine{"expect text Canvas/Label Hello", "expected the text in quotes, found \"Hello\""},
@@ -84,6 +86,13 @@ TEST_F(ScenarioRunnerTest, a_file_that_cannot_be_read_is_a_bad_script) {
     ScenarioResult r = runner.run();
     EXPECT_EQ(r.exitCode, kScenarioBadScript);
     EXPECT_NE(r.message.find("cannot read the scenario file"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, a_directory_is_a_bad_script_not_an_empty_one) {
+    EXPECT_FALSE(runner.loadFile(::testing::TempDir()));
+    ScenarioResult r = runner.run();
+    EXPECT_EQ(r.exitCode, kScenarioBadScript);
+    EXPECT_NE(r.message.find("it is a directory"), std::string::npos) << r.message;
 }
 
 }  // namespace
