@@ -1,11 +1,15 @@
 #include "missions/mission_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
+#include "engine/base/json_text.h"
 #include "engine/base/log.h"
 
 using nlohmann::json;
@@ -59,6 +63,9 @@ std::string& missionBookOverride() {
     static std::string path;
     return path;
 }
+// The school is a few dozen metres across: anything far beyond is a typing or tampering slip.
+constexpr double kMaxCoordinate = 10000;
+constexpr double kMaxYaw = 360;
 
 // Reads one field with its expected type; a missing or mistyped field is a fault.
 struct Reader {
@@ -85,9 +92,36 @@ struct Reader {
         const json* v = get(obj, field, json::value_t::string, "a text");
         return v ? v->get<std::string>() : std::string();
     }
-    int integer(const json& obj, const char* field, int fallback) {
+    /// A whole number from lo to hi; outside it is a fault naming the value as written.
+    std::optional<int> integer(const json& obj, const char* field, std::int64_t lo, std::int64_t hi,
+                               const std::string& range, std::string_view shownAs = {}) {
         const json* v = get(obj, field, json::value_t::number_integer, "a whole number");
-        return v ? v->get<int>() : fallback;
+        if (!v) return std::nullopt;
+        const bool fits = v->is_number_unsigned()
+                              ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                              : v->get<std::int64_t>() >= lo && v->get<std::int64_t>() <= hi;
+        if (!fits) {
+            book.fault(mission, step, shownAs.empty() ? field : shownAs,
+                       "is " + v->dump() + ", " + range);
+            return std::nullopt;
+        }
+        return static_cast<int>(v->get<std::int64_t>());
+    }
+    int area(const json& obj, std::string_view shownAs) {
+        return integer(obj, "area", 0, kAreas - 1, "not 0, 1 or 2", shownAs).value_or(0);
+    }
+    /// A finite number within [-limit, limit]; outside it is a fault.
+    bool number(const json& v, const std::string& field, double limit, float& out) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > limit) {
+            book.fault(mission, step, field,
+                       "is " + eng::describeJsonValue(v) + ", not from " +
+                           std::to_string(static_cast<int>(-limit)) + " to " +
+                           std::to_string(static_cast<int>(limit)));
+            return false;
+        }
+        out = static_cast<float>(d);
+        return true;
     }
     std::vector<std::string> lines(const json& obj, const char* field) {
         std::vector<std::string> out;
@@ -109,18 +143,22 @@ void readGiver(MissionBookData& book, std::size_t mi, const json& g, MissionGive
     Reader r{book, mi, -1};
     out.name = r.text(g, "name");
     if (out.name.empty() && g.contains("name")) book.fault(mi, -1, "giver.name", "is empty");
-    out.area = r.integer(g, "area", 0);
-    if (out.area < 0 || out.area >= kAreas)
-        book.fault(mi, -1, "giver.area", "is " + std::to_string(out.area) + ", not 0, 1 or 2");
+    out.area = r.area(g, "giver.area");
     if (const json* p = r.get(g, "position", json::value_t::array, "[x, y, z]")) {
-        if (p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() || !(*p)[2].is_number())
+        if (p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
+            !(*p)[2].is_number()) {
             book.fault(mi, -1, "giver.position", "must be [x, y, z]");
-        else
-            out.position = {(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+        } else {
+            eng::Vec3 at;
+            if (r.number((*p)[0], "giver.position[0]", kMaxCoordinate, at.x) &&
+                r.number((*p)[1], "giver.position[1]", kMaxCoordinate, at.y) &&
+                r.number((*p)[2], "giver.position[2]", kMaxCoordinate, at.z))
+                out.position = at;
+        }
     }
     if (g.contains("yaw")) {
         if (g["yaw"].is_number())
-            out.yaw = g["yaw"].get<float>();
+            r.number(g["yaw"], "giver.yaw", kMaxYaw, out.yaw);
         else
             book.fault(mi, -1, "giver.yaw", "must be a number");
     }
@@ -156,8 +194,9 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
         if (std::find(std::begin(kStepFields), std::end(kStepFields), it.key()) ==
             std::end(kStepFields))
             book.fault(mi, step, it.key(), "is not a step field (misspelt?)");
-    out.index = r.integer(s, "index", -1);
-    if (s.contains("index") && out.index != step)
+    const std::optional<int> index = r.integer(s, "index", 0, INT32_MAX, "not a step number");
+    out.index = index.value_or(-1);
+    if (index && out.index != step)
         book.fault(mi, step, "index",
                    "is " + std::to_string(out.index) + " but the step is number " +
                        std::to_string(si) + " in its mission");
@@ -169,9 +208,7 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
         book.fault(mi, step, "kind", "is \"" + kind + "\", not one of " + kindNames());
     out.target = r.text(s, "target");
     if (out.target.empty() && s.contains("target")) book.fault(mi, step, "target", "is empty");
-    out.area = r.integer(s, "area", 0);
-    if (out.area < 0 || out.area >= kAreas)
-        book.fault(mi, step, "area", "is " + std::to_string(out.area) + ", not 0, 1 or 2");
+    out.area = r.area(s, "area");
     out.mainText = r.text(s, "main");
     out.shortText = r.text(s, "short");
     if (s.contains("main") && out.mainText.empty())
@@ -181,7 +218,7 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
 
     if (s.contains("count")) {
         out.counted = true;
-        out.count = r.integer(s, "count", 0);
+        out.count = r.integer(s, "count", INT32_MIN, INT32_MAX, "not a count").value_or(0);
     }
     // Other kinds complete through their complete event, so any counter is valid for them.
     if (info && info->countsOnly) {
@@ -217,6 +254,12 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
 MissionBookData parseMissionBook(std::string_view text, std::string source) {
     MissionBookData book;
     book.source = std::move(source);
+    if (!eng::jsonDepthWithin(text)) {
+        std::string line = book.source + ": " + eng::jsonTooDeep() + "; no mission can start";
+        eng::log::error(line);
+        book.errors.push_back(std::move(line));
+        return book;
+    }
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         std::string line = book.source + ": not valid JSON; no mission can start";

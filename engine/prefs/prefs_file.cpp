@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +71,34 @@ void syncFolder(const fs::path& file) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A row's value as the store holds it; what a tampered or foreign row holds that no write of
+// ours makes (another kind, another type, a number that does not fit) is described instead.
+std::string checkedValue(sqlite3_stmt* stmt, bool& isFloat, int& i, float& f) {
+    const long long kind = sqlite3_column_int64(stmt, 1);
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER || (kind != kIntKind && kind != kFloatKind))
+        return "a value of unknown kind";
+    isFloat = kind == kFloatKind;
+    const int type = sqlite3_column_type(stmt, 2);
+    if (isFloat) {
+        if (type == SQLITE_NULL) {  // SQLite stores NaN as NULL
+            f = std::numeric_limits<float>::quiet_NaN();
+            return {};
+        }
+        const double d = sqlite3_column_double(stmt, 2);
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return "a float that is not a number";
+        if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max())
+            return "a float too large for one (" + std::to_string(d) + ")";
+        f = static_cast<float>(d);
+        return {};
+    }
+    const long long v = sqlite3_column_int64(stmt, 2);
+    if (type != SQLITE_INTEGER) return "a whole number that is not one";
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return "a whole number too large for one (" + std::to_string(v) + ")";
+    i = static_cast<int>(v);
+    return {};
 }
 
 struct SqliteFile final : PrefBackend {
@@ -257,16 +286,13 @@ struct SqliteFile final : PrefBackend {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const char* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             std::string k(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-            const bool isFloat = sqlite3_column_int(stmt, 1) == kFloatKind;
+            bool isFloat = false;
             int i = 0;
             float f = 0.0f;
-            if (isFloat) {
-                // SQLite stores NaN as NULL.
-                f = sqlite3_column_type(stmt, 2) == SQLITE_NULL
-                        ? std::numeric_limits<float>::quiet_NaN()
-                        : static_cast<float>(sqlite3_column_double(stmt, 2));
-            } else {
-                i = static_cast<int>(sqlite3_column_int64(stmt, 2));
+            if (std::string problem = checkedValue(stmt, isFloat, i, f); !problem.empty()) {
+                log::error("prefs: " + path + ": key \"" + k + "\" holds " + problem +
+                           "; it reads as absent");
+                continue;
             }
             loaded.push_back({std::move(k), isFloat, i, f});
         }
