@@ -1,7 +1,5 @@
 // kill -9 in the middle of a burst of writes: what survives is every acknowledged write and
 // possibly a few after it, in order, never a later write without an earlier one.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,25 +31,10 @@ class PrefBurstKill : public testing::TestWithParam<int> {};
 TEST_P(PrefBurstKill, the_store_holds_a_prefix_of_the_writes_that_covers_every_acknowledged_one) {
     ScratchDir dir;
     const std::string file = (dir / "prefs.sqlite").string();
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        burstUntilKilled(file, fds[1]);
-    }
-    close(fds[1]);
-    int received = 0, lastAck = -1;
-    std::int32_t n = 0;
-    while (read(fds[0], &n, sizeof n) == sizeof n) {
-        lastAck = n;
-        if (++received == GetParam()) kill(child, SIGKILL);
-    }
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself, status " << status;
+    const auto run =
+        prefs_test::killAfterAcks(GetParam(), [&](int ack) { burstUntilKilled(file, ack); });
+    ASSERT_TRUE(run.killed()) << "the writer ended by itself, status " << run.status;
+    const int lastAck = run.lastAck;
 
     ASSERT_EQ(integrity(file), "ok");
     auto store = eng::PrefStore::open(file);

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using prefs_test::integrity;
+using prefs_test::killAfterAcks;
 using prefs_test::ScratchDir;
 
 int keyValue(int n) {
@@ -44,26 +45,10 @@ TEST_P(PrefKill, every_acknowledged_value_survives_kill_9_and_the_file_stays_sou
     int first = 0;
     // The same file is killed several times, so opening after a kill is exercised as well.
     for (int round = 0; round < 3; ++round) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            writeUntilKilled(file, first, fds[1]);
-        }
-        close(fds[1]);
-        int received = 0, lastAck = -1;
-        std::int32_t n = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n) {
-            lastAck = n;
-            if (++received == acksBeforeKill) kill(child, SIGKILL);
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the writer ended by itself, status " << status;
+        const auto run =
+            killAfterAcks(acksBeforeKill, [&](int ack) { writeUntilKilled(file, first, ack); });
+        const int received = run.received, lastAck = run.lastAck;
+        ASSERT_TRUE(run.killed()) << "the writer ended by itself, status " << run.status;
         ASSERT_GE(received, acksBeforeKill);
 
         ASSERT_EQ(integrity(file), "ok") << "round " << round;
