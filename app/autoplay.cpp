@@ -142,6 +142,7 @@ void Autoplay::playSchool() {
             clickFirstButton(popup, popup->name().c_str());
             return;
         }
+    if (playOpenGame()) return;
     if (TalkingHandler* th = TalkingHandler::instance.get();
         th && shown(th->ConversationUIMain.get())) {
         stopWalking();

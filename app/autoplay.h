@@ -8,13 +8,14 @@
 #include <string>
 
 #include "engine/base/math.h"
+#include "engine/runtime/handle.h"
 #include "engine/runtime/random.h"
+#include "engine/runtime/ui.h"
 #include "missions/mission_data.h"
 
 namespace eng {
 class Runtime;
 class GameObject;
-class Button;
 }  // namespace eng
 
 /// What the platform puts over the game: a full-screen ad, the consent form. The window and the
@@ -49,6 +50,16 @@ class Autoplay {
 
   private:
     void playSchool();
+    // ---- At the mini-games (autoplay_games.cpp) ----------------------------------------------
+    /// True while a game's screen is up and the bot is playing it.
+    bool playOpenGame();
+    bool turnDial();
+    bool playBasketball();
+    bool fillBalloons();
+    /// Holds `b` down as a finger does, until release().
+    void press(eng::Button& b);
+    void release();
+
     void walkTo(eng::GameObject& target, bool passThrough);
     void stopWalking();
     /// Clicks `b` once it has been on offer for this click's reaction time.
@@ -86,6 +97,13 @@ class Autoplay {
     double reaction_ = 0.3;
 
     double adShownFor_ = 0;
+
+    // A held button and a drag under way.
+    eng::Ref<eng::Button> held_;
+    float releaseAt_ = 0.5f;
+    bool dragging_ = false;
+    eng::Vec2 dragFrom_{}, dragAt_{};
+    float dragAngle_ = 0;
 
     // Walking and getting unstuck.
     eng::Vec3 lastPos_{};
