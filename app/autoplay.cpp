@@ -79,6 +79,11 @@ void Autoplay::beforeFrame(double seconds) {
         if (LevelManager::instance) {
             playSchool();
         } else if (auto* menu = rt_.findObjectOfType<Mainmenu>()) {
+            // Back at the menu after the last mission: the play-through is over.
+            if (completed_) {
+                done_ = true;
+                return;
+            }
             doing_ = "pressing Play on the main menu";
             clickWhenReady(menu->PlayBtn.get(), "Play");
         } else {
@@ -114,8 +119,16 @@ void Autoplay::playSchool() {
 
     if (shown(lm.GameCompletedUI.get())) {
         stopWalking();
-        out_ << "autoplay: game completed\n";
-        done_ = true;
+        if (!completed_) {
+            completed_ = true;
+            out_ << "autoplay: game completed\n";
+            out_.flush();
+        }
+        // A look at the thanks, then home.
+        doing_ = "going home from the game-completed screen";
+        if (GameObject* home = findObjectNamed("GameCompletedUI"))
+            if (GameObject* b = findChildNamed(*home, "Home"))
+                clickWhenReady(b->getComponent<eng::Button>(), "Home");
         return;
     }
     if (shown(lm.MissionCompletePopup.get())) {
@@ -276,19 +289,17 @@ bool Autoplay::clickWhenReady(eng::Button* b, const char* what) {
     return b ? eng::ui::click(*b) : true;
 }
 
+GameObject* Autoplay::findChildNamed(GameObject& root, const std::string& name) {
+    if (root.name() == name) return &root;
+    for (GameObject* c : root.children())
+        if (GameObject* f = findChildNamed(*c, name)) return f;
+    return nullptr;
+}
+
 GameObject* Autoplay::findObjectNamed(const std::string& name) const {
-    struct Walk {
-        const std::string& name;
-        GameObject* operator()(GameObject& o) const {
-            if (o.name() == name) return &o;
-            for (GameObject* c : o.children())
-                if (GameObject* f = (*this)(*c)) return f;
-            return nullptr;
-        }
-    };
     GameObject* found = nullptr;
     rt_.forEachRoot([&](GameObject& r) {
-        if (!found) found = Walk{name}(r);
+        if (!found) found = findChildNamed(r, name);
     });
     return found;
 }

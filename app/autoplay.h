@@ -67,6 +67,8 @@ class Autoplay {
     bool clickFirstButton(eng::GameObject* popup, const char* what);
     /// The first object of this name in the loaded scenes, active or not.
     eng::GameObject* findObjectNamed(const std::string& name) const;
+    /// `root` or the first object of this name below it.
+    static eng::GameObject* findChildNamed(eng::GameObject& root, const std::string& name);
     void noteProgress();
     void reportMissionDone(int completed);
     std::string whereAmI() const;
@@ -82,6 +84,7 @@ class Autoplay {
     double time_ = 0;
     double frame_ = 0;
     bool done_ = false;
+    bool completed_ = false;  ///< the game-completed screen was reached
     int exitCode_ = 0;
 
     // Progress: a change of what the player sees resets the clock.

@@ -121,6 +121,7 @@ struct Popups {
     Button* restart = nullptr;
     GameObject* gameCompleted = nullptr;
     Button* rate = nullptr;
+    Button* gameCompletedHome = nullptr;  ///< back to the main menu
     GameObject* watchAd = nullptr;
     Button* watch = nullptr;
     Button* watchClose = nullptr;

@@ -161,6 +161,7 @@ void wirePopups(LevelManager& dir, const Popups& u) {
 void wirePopupButtons(LevelManager& dir, const Popups& u, Button& health) {
     u.welcomeStart->onClick.addPersistent(dir, "welcomePopupClose");
     u.rate->onClick.addPersistent(dir, "GameCompleteRateUs");
+    u.gameCompletedHome->onClick.addPersistent(dir, "HomeButton");
     health.onClick.addPersistent(dir, "ShowRewardPopup");
     u.watch->onClick.addPersistent(dir, "WatchAdBtnSound");
     u.watch->onClick.addPersistent(dir, "ShowRewarded");

@@ -207,9 +207,12 @@ Popups buildPopups(Runtime& rt, GameObject& canvas) {
     u.revive = popupButton(rt, failed, "Revive", 0, third, "Revive (ad)", kGo, 26);
     u.restart = popupButton(rt, failed, "Restart", 220, third, "Restart", kButton);
     const Popup done = popup(rt, "GameCompletedUI", canvas, "School's out!",
-                             "You finished every mission. Thanks for playing!", kGo);
+                             "You finished every mission. Thank you for playing with us! "
+                             "Home takes you back to the menu.",
+                             kGo);
     u.gameCompleted = done.root;
-    u.rate = popupButton(rt, done, "Rate", 0, wide, "Rate us", kGo);
+    u.rate = popupButton(rt, done, "Rate", 150, wide, "Rate us", kButton);
+    u.gameCompletedHome = popupButton(rt, done, "Home", -150, wide, "Home", kGo);
     const Popup watch =
         popup(rt, "WatchAdUI", canvas, "Low on health?", "Watch an ad to get back to full health.");
     u.watchAd = watch.root;

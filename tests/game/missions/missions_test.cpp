@@ -112,6 +112,20 @@ TEST_F(MissionsTest, past_the_last_mission_the_number_stays_and_the_game_is_comp
     EXPECT_EQ(eng::prefs().getInt("Mission"), 4);
 }
 
+TEST_F(MissionsTest, the_game_completed_screen_thanks_the_player_and_leads_home) {
+    eng::prefs().setInt("startingpopup", 1);
+    eng::prefs().setInt("Mission", 4);
+    load();
+    seconds(5.2);
+    ASSERT_TRUE(active("Canvas/GameCompletedUI"));
+    EXPECT_NE(
+        at("Canvas/GameCompletedUI/Panel/Message").getComponent<eng::Text>()->text.find("Thank"),
+        std::string::npos);
+    click("Canvas/GameCompletedUI/Panel/Home");
+    frames(2);
+    EXPECT_EQ(rt.activeSceneIndex(), 1);
+}
+
 struct CountCase {
     int counter;
     int events;
