@@ -9,6 +9,7 @@
 #include "content/school_builders.h"
 #include "core/level_manager.h"
 #include "engine/base/log.h"
+#include "interactions/teacher_actions.h"
 #include "missions/mission_data.h"
 #include "services/mob_ads_network.h"
 #include "services/service_objects.h"
@@ -39,12 +40,19 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     const std::vector<Ref<Button>> seatedOff{hud.action, hud.tools.buttons[1],
                                              hud.tools.buttons[2]};
     const Classroom classroom = buildClassroom(rt, seatedOff);
-    buildTeacherCatch(rt, *classroom.teacherDesk, *panels.small);
+    buildTeacherCatch(rt, *classroom.teacherDesk, *panels.small, *classroom.teacher);
+    buildWallClock(rt, *classroom.root, {-25, 2.2f, 7.8f});
+    buildStoryBook(rt, *classroom.root, {-17.5f, 0, -6.2f});
     const Area corridor = buildCorridor(rt);
     const Yard yard = buildYard(rt);
     const DoorPointers pointers = buildDoorPointers(rt);
 
+    buildTeleportOverlay(rt, *popups.loadingInGame);
+    buildDialScreen(rt, *hud.canvas);
+
     const Player player = buildPlayer(rt, hud);
+    buildBoardCutScene(rt, *classroom.root, *classroom.teacher->getComponent<TeacherActions>(),
+                       *player.body);
     const Guides guides = buildGuides(rt, markerUi, *player.camera, *player.body);
 
     const std::vector<GameObject*> areas{classroom.root, corridor.root, yard.root};

@@ -8,9 +8,9 @@
 #include "content/school_builders.h"
 #include "engine/runtime/media.h"
 #include "engine/world/world.h"
-#include "interactions/area_door.h"
 #include "interactions/seat_zone.h"
 #include "interactions/sitting_area.h"
+#include "interactions/teacher_actions.h"
 #include "interactions/teacher_catch.h"
 #include "missions/reach_zone.h"
 #include "missions/step_handler.h"
@@ -60,20 +60,6 @@ GameObject& reachPlace(Runtime& rt, GameObject& area, const char* name, Vec3 pos
     p.addComponent<StepHandler>();
     p.addComponent<ReachZone>();
     return p;
-}
-
-GameObject& areaDoor(Runtime& rt, GameObject& area, const char* name, Vec3 pos, int toEnv,
-                     int toSpawn) {
-    auto& d = marker(rt, name, &area, pos);
-    trigger(d, {1, 2.5f, 3});
-    auto& m = d.addComponent<MeshRenderer>();
-    m.size = {0.2f, 2.6f, 3};
-    m.offset = {0, 1.3f, 0};
-    m.color = kDoor;
-    auto& a = d.addComponent<AreaDoor>();
-    a.environment = toEnv;
-    a.position = toSpawn;
-    return d;
 }
 
 GameObject* findIn(const std::vector<GameObject*>& roots, const std::string& name) {
@@ -160,8 +146,10 @@ Classroom buildClassroom(Runtime& rt, const std::vector<Ref<Button>>& seatedOff)
     c.root = &env;
     solid(rt, "Blackboard", &env, {-34.8f, 1.6f, 0}, {0.1f, 1.4f, 6}, kBlackboard);
     c.teacherDesk = &solid(rt, "TeacherDesk", &env, {-33.5f, 0.45f, 4}, {1.2f, 0.9f, 2.2f}, kDesk);
-    areaDoor(rt, env, "DoorToCorridor", {-15.6f, 0, 0}, 1, 2);
-    person(rt, "Teacher", &env, {-34.2f, 0, 2.2f}, 90, kTeacher);
+    buildClassroomDoors(rt, env, {-15, 0, 0});
+    teleportDoor(rt, env, "DoorToCorridor", {-15, 0, 0}, 1, 1, 2);
+    c.teacher = &person(rt, "Teacher", &env, {-34.2f, 0, 2.2f}, 90, kTeacher);
+    buildTeacher(rt, *c.teacher);
     // Desks in three rows of three; the middle column is free, the others seat pupils.
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
@@ -188,12 +176,15 @@ Classroom buildClassroom(Runtime& rt, const std::vector<Ref<Button>>& seatedOff)
     return c;
 }
 
-GameObject& buildTeacherCatch(Runtime& rt, GameObject& teacherDesk, GameObject& missionPanel) {
+GameObject& buildTeacherCatch(Runtime& rt, GameObject& teacherDesk, GameObject& missionPanel,
+                              GameObject& teacher) {
     // The teacher watches the side of the desk by the north wall.
     auto& zone = marker(rt, "CatchZone", &teacherDesk, {-33.5f, 0, 6.4f});
     trigger(zone, {2, 2, 2});
     groundDisc(zone, 2, kCatchPlace);
-    zone.addComponent<TeacherCatch>().missionPanel = &missionPanel;
+    auto& watch = zone.addComponent<TeacherCatch>();
+    watch.missionPanel = &missionPanel;
+    watch.teacher = teacher.getComponent<TeacherActions>();
     return zone;
 }
 
@@ -204,8 +195,9 @@ Area buildCorridor(Runtime& rt) {
     for (int i = 0; i < 8; ++i)
         solid(rt, ("Locker" + std::to_string(i)).c_str(), &env,
               {-6.0f + 1.0f * static_cast<float>(i), 1, 2.6f}, {0.9f, 2, 0.5f}, kLocker);
-    areaDoor(rt, env, "DoorToClassroom", {-9.6f, 0, 0}, 0, 1);
-    areaDoor(rt, env, "DoorToYard", {9.6f, 0, 0}, 2, 5);
+    teleportDoor(rt, env, "DoorToClassroom", {-10, 0, 0}, -1, 0, 1);
+    teleportDoor(rt, env, "DoorToYard", {10, 0, 0}, 1, 2, 5);
+    buildCombinationLocker(rt, env, {2.2f, 0, 2.35f});
     addSpawn(rt, a, 2, {-7, 0, 0}, 90);
     addSpawn(rt, a, 3, {7, 0, 0}, -90);
     addSpawn(rt, a, 4, {0, 0, -1}, 90);
@@ -221,7 +213,7 @@ Yard buildYard(Runtime& rt) {
     solid(rt, "FountainBasin", &env, {32, 0.3f, -6}, {2.4f, 0.6f, 2.4f}, kStone);
     solid(rt, "Bench", &env, {38, 0.25f, 10}, {3, 0.5f, 0.8f}, kDesk);
     solid(rt, "Hoop", &env, {42, 1.5f, 0}, {0.3f, 3, 0.3f}, kHoop);
-    areaDoor(rt, env, "DoorToCorridor", {15.4f, 0, 0}, 1, 3);
+    teleportDoor(rt, env, "DoorToCorridor", {15, 0, 0}, -1, 1, 3);
     addSpawn(rt, y, 5, {18, 0, 0}, 90);
     for (int i = 0; i < 2; ++i) {
         auto& e = person(rt, "Enemy" + std::to_string(i), &env,

@@ -11,7 +11,11 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/ui.h"
 
+class Clock;
 class LevelManager;
+class RotateAndAnimateUI;
+class TeacherActions;
+class vLocker;
 class LocationMarker;
 class MissionHandler;
 class MissionManager;
@@ -51,9 +55,6 @@ GameObject& person(Runtime& rt, const std::string& name, GameObject* parent, Vec
                    eng::Color shirt);
 /// A place a step leads to: a trigger that completes the step handler on it, with a disc.
 GameObject& reachPlace(Runtime& rt, GameObject& area, const char* name, Vec3 pos);
-/// A doorway trigger that moves the player to spawn `toSpawn` of environment `toEnv`.
-GameObject& areaDoor(Runtime& rt, GameObject& area, const char* name, Vec3 pos, int toEnv,
-                     int toSpawn);
 /// Finds a scene object by name under the given roots (active or not).
 GameObject* findIn(const std::vector<GameObject*>& roots, const std::string& name);
 
@@ -154,6 +155,7 @@ std::vector<Ref<GameObject>> spawnList(const std::vector<const Area*>& areas);
 /// Environment 0: desks in rows, pupils, the teacher, free seats, spawns 0 and 1.
 struct Classroom : Area {
     GameObject* teacherDesk = nullptr;
+    GameObject* teacher = nullptr;
     std::vector<SittingArea*> seats;
 };
 /// `seatedOff`: the buttons a seated player cannot use.
@@ -161,8 +163,10 @@ Classroom buildClassroom(Runtime& rt, const std::vector<Ref<Button>>& seatedOff)
 /// A free seat on `chair` at the desk at (`x`, `z`), facing it; the seat is a step target.
 SittingArea& buildSeat(Runtime& rt, GameObject& chair, GameObject& desk, const std::string& id,
                        float x, float z, const std::vector<Ref<Button>>& seatedOff);
-/// The teacher's watch behind the desk: the school's one way of being caught.
-GameObject& buildTeacherCatch(Runtime& rt, GameObject& teacherDesk, GameObject& missionPanel);
+/// The watch behind the teacher's desk: walking in there while a mission runs gets the player
+/// caught by `teacher`.
+GameObject& buildTeacherCatch(Runtime& rt, GameObject& teacherDesk, GameObject& missionPanel,
+                              GameObject& teacher);
 
 /// Environment 1: lockers between the doors to the classroom and the yard, spawns 2, 3, 4, 6.
 Area buildCorridor(Runtime& rt);
@@ -180,6 +184,38 @@ struct DoorPointers {
     std::vector<Ref<GameObject>> pointers;  ///< arrows a mission giver lights (inactive)
 };
 DoorPointers buildDoorPointers(Runtime& rt);
+
+// ---- Interactions (school_interactions.cpp) ----------------------------------------------------
+
+/// One leaf of a swing door: a frame at `hinge` turned `yaw` degrees with the door's trigger,
+/// and a pivot turning a leaf of size `leaf` that reaches along the frame's +x.
+vLocker& buildSwingLeaf(Runtime& rt, GameObject& parent, const std::string& name, Vec3 hinge,
+                        float yaw, Vec3 leaf, Vec3 triggerSize, Vec3 triggerCentre,
+                        eng::Color color);
+/// The classroom's double door in the 3 m doorway of the wall at `doorway`.
+void buildClassroomDoors(Runtime& rt, GameObject& classroom, Vec3 doorway);
+/// The way out of an area through the wall gap at `doorway` (`outward` is +1 or -1 along x): a
+/// short passage with a teleport to spawn `toSpawn` of environment `toEnv`. It carries a step
+/// handler for steps that ask for the teleport.
+GameObject& teleportDoor(Runtime& rt, GameObject& area, const char* name, Vec3 doorway,
+                         float outward, int toEnv, int toSpawn);
+/// Dresses the in-scene loading overlay and makes it hide itself after a teleport's move.
+void buildTeleportOverlay(Runtime& rt, GameObject& overlay);
+/// A combination locker whose door faces the corridor at `front`, with the spot in front that
+/// brings up the dial; a step target ("CombinationLocker") completed when it unlocks.
+GameObject& buildCombinationLocker(Runtime& rt, GameObject& corridor, Vec3 front);
+/// The dial screen shared by every locker (it hides itself at start).
+RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas);
+/// The teacher's actions and her lesson at the board.
+TeacherActions& buildTeacher(Runtime& rt, GameObject& teacher);
+/// The wall clock at `at` on the classroom's north wall, with its digital reading.
+Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at);
+/// The story book on its lectern, opened by walking up to it or by its button; a step target
+/// ("StoryBook") completed when the book is closed after reading.
+GameObject& buildStoryBook(Runtime& rt, GameObject& classroom, Vec3 at);
+/// The lesson's cut-scene at the blackboard; a step target ("BoardCutScene").
+GameObject& buildBoardCutScene(Runtime& rt, GameObject& classroom, TeacherActions& teacher,
+                               GameObject& player);
 
 // ---- Player, guides, missions, director ------------------------------------------------------
 

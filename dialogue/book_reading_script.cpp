@@ -36,6 +36,7 @@ void BookReadingScript::onEnable() {
 
 eng::Routine BookReadingScript::AutoTypeLion1() {
     typing_ = true;
+    finished_ = false;
     co_await eng::WaitForSeconds(waitTime1);
     eng::Text* page = Task.get();
     if (!page) {
@@ -61,6 +62,7 @@ eng::Routine BookReadingScript::AutoTypeLion1() {
         co_await eng::WaitForSeconds(waitTime2);
     }
     typing_ = false;
+    finished_ = true;
 }
 
 void BookReadingScript::btnBook() {

@@ -24,6 +24,8 @@ class BookReadingScript : public eng::Behaviour<BookReadingScript> {
 
     /// True from an opening until the last character's wait has ended.
     bool typing() const { return typing_; }
+    /// The whole text of this opening has been typed.
+    bool finished() const { return finished_; }
 
     static void reflect(eng::Reflect<BookReadingScript>& r);
 
@@ -40,4 +42,5 @@ class BookReadingScript : public eng::Behaviour<BookReadingScript> {
     float waitTime4 = 0.05f;  // used by nothing
     int i = 0;                ///< index into story of the text being typed
     bool typing_ = false;
+    bool finished_ = false;
 };

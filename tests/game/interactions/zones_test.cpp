@@ -1,4 +1,5 @@
-// The school's trigger zones as the player walks into them: a doorway moves the player on, a
+// The school's trigger zones as the player walks into them: a doorway's teleport moves the
+// player on half a second later, a
 // seat's area offers the seat, a place completes its step, a talk spot starts the conversation,
 // the teacher catches a player behind the desk while a mission runs, and every zone ignores a
 // body that is not the player's. The HUD toggle shows and hides its target.
@@ -49,7 +50,10 @@ class ZoneTest : public SchoolTest {
         eng::GameObject& teacherDesk =
             kit::solid(rt, "TeacherDesk", &classroom(), {-33.5f, 0.45f, 4}, {1.2f, 0.9f, 2.2f},
                        palette::kDesk);
-        return school::buildTeacherCatch(rt, teacherDesk, *smallPanel);
+        eng::GameObject& teacher =
+            school::person(rt, "Teacher", &classroom(), {-34.2f, 0, 2.2f}, 90, palette::kTeacher);
+        school::buildTeacher(rt, teacher);
+        return school::buildTeacherCatch(rt, teacherDesk, *smallPanel, teacher);
     }
 
     static constexpr eng::Vec3 kAway{-20, 0, -20};
@@ -57,8 +61,10 @@ class ZoneTest : public SchoolTest {
 
 TEST_F(ZoneTest, a_doorway_moves_the_player_to_its_spawn_in_the_next_environment) {
     lm->PlayerPosition[1]->transform().setPosition({12, 0, 3});
-    eng::GameObject& door = school::areaDoor(rt, classroom(), "DoorToYard", {4, 0, 4}, 2, 1);
+    eng::GameObject& door = school::teleportDoor(rt, classroom(), "DoorToYard", {4, 0, 4}, 1, 2, 1);
     walkInto(*player, door);
+    EXPECT_EQ(lm->currentArea, 0);  // the move comes half a second later
+    seconds(0.5);
     EXPECT_EQ(lm->currentArea, 2);
     EXPECT_NEAR(player->transform().position().x, 12, 1e-4f);
     EXPECT_NEAR(player->transform().position().z, 3, 1e-4f);
@@ -139,8 +145,9 @@ class ZonesIgnore : public ZoneTest, public ::testing::WithParamInterface<Kind> 
     std::pair<eng::GameObject*, std::function<bool()>> arm(Kind kind) {
         switch (kind) {
             case Kind::Doorway:
-                return {&school::areaDoor(rt, classroom(), "DoorToCorridor", {4, 0, 4}, 1, 0),
-                        [this] { return lm->currentArea == 1; }};
+                return {
+                    &school::teleportDoor(rt, classroom(), "DoorToCorridor", {4, 0, 4}, 1, 1, 0),
+                    [this] { return lm->currentArea == 1; }};
             case Kind::Reach: {
                 eng::GameObject& place = school::reachPlace(rt, classroom(), "Fountain", {4, 0, 4});
                 auto done = std::make_shared<bool>(false);
