@@ -232,7 +232,9 @@ Yard buildYard(Runtime& rt) {
 
 DoorPointers buildDoorPointers(Runtime& rt) {
     DoorPointers d;
-    const Vec3 doorways[4] = {{-8.6f, 0, 0}, {-16.6f, 0, 0}, {8.6f, 0, 0}, {16.4f, 0, 0}};
+    // In the passages beyond the doorways, on their teleports: walking there takes the player
+    // through (and through the classroom's swing doors, facing them, which opens them).
+    const Vec3 doorways[4] = {{-11.2f, 0, 0}, {-13.8f, 0, 0}, {11.2f, 0, 0}, {13.8f, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         d.pointing.push_back(&marker(rt, "PointTo" + std::to_string(i), nullptr, doorways[i]));
         auto& arrow = marker(rt, "Pointer" + std::to_string(i), nullptr, doorways[i]);

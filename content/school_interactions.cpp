@@ -117,10 +117,13 @@ void buildClassroomDoors(Runtime& rt, GameObject& classroom, Vec3 doorway) {
     const Vec3 leaf{1.46f, 2.5f, 0.08f};
     // Each leaf's trigger spans the whole doorway, 2 m into the room and 2 m out.
     const Vec3 area{3.0f, 2.5f, 4.0f}, centre{1.5f, 1.25f, 0};
-    buildSwingLeaf(rt, classroom, "ClassroomDoorSouth", doorway + Vec3{0, 0, -1.5f}, -90, leaf,
-                   area, centre, kDoorLeaf);
-    buildSwingLeaf(rt, classroom, "ClassroomDoorNorth", doorway + Vec3{0, 0, 1.5f}, 90, leaf, area,
-                   centre, kDoorLeaf);
+    vLocker* leaves[2] = {
+        &buildSwingLeaf(rt, classroom, "ClassroomDoorSouth", doorway + Vec3{0, 0, -1.5f}, -90, leaf,
+                        area, centre, kDoorLeaf),
+        &buildSwingLeaf(rt, classroom, "ClassroomDoorNorth", doorway + Vec3{0, 0, 1.5f}, 90, leaf,
+                        area, centre, kDoorLeaf)};
+    // A player coming from a desk rarely walks up square to the doorway.
+    for (vLocker* l : leaves) l->minAngleToOpen = 60;
 }
 
 GameObject& teleportDoor(Runtime& rt, GameObject& area, const char* name, Vec3 doorway,
