@@ -61,6 +61,11 @@ void Input::touchEnd(int finger, Vec2 pos, bool canceled) {
             finger, pos, canceled ? TouchPhase::Canceled : TouchPhase::Ended};
 }
 
+void Input::touchStationary(int finger, Vec2 pos) {
+    if (feedCount_ < static_cast<int>(feed_.size()))
+        feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Stationary};
+}
+
 void Input::beginFrame() {
     pressed_ = heldNext_ & ~held_;
     released_ = held_ & ~heldNext_;
@@ -94,8 +99,9 @@ void Input::beginFrame() {
         } else if (t) {
             t->deltaPosition = in.pos - t->position;
             t->position = in.pos;
-            // A touch that began this frame keeps Began even if it also moved.
-            if (in.phase != TouchPhase::Moved || t->phase != TouchPhase::Began) t->phase = in.phase;
+            // A touch that began this frame keeps Began even if it also moved or held still.
+            const bool stays = in.phase == TouchPhase::Moved || in.phase == TouchPhase::Stationary;
+            if (!stays || t->phase != TouchPhase::Began) t->phase = in.phase;
         }
     }
     feedCount_ = 0;

@@ -45,6 +45,9 @@ enum class KeyCode : std::uint8_t {
 class Input {
   public:
     static constexpr int kMaxTouches = 10;
+    /// The finger id of the desktop mouse, which the player feeds as a touch while the left
+    /// button is held (the first touch, when no finger is down).
+    static constexpr int kMouseFinger = -1;
 
     // Reading, as game code does.
     int touchCount() const { return touchCount_; }
@@ -70,6 +73,8 @@ class Input {
     void touchBegin(int finger, Vec2 pos);
     void touchMove(int finger, Vec2 pos);
     void touchEnd(int finger, Vec2 pos, bool canceled = false);
+    /// Holds a touch still at `pos` for the next frame (an untouched touch is stationary too).
+    void touchStationary(int finger, Vec2 pos);
 
     /// Called by the runtime at the start of each frame: applies what was fed since.
     void beginFrame();

@@ -444,8 +444,9 @@ void ScenarioRunner::addBuiltins() {
             return true;
         };
     });
-    for (int phase = 0; phase < 3; ++phase) {
-        static const char* names[] = {"touch begin", "touch move", "touch end"};
+    for (int phase = 0; phase < 5; ++phase) {
+        static const char* names[] = {"touch begin", "touch move", "touch end", "touch stationary",
+                                      "touch cancel"};
         addCommand(names[phase], [phase](A& a) -> ScenarioAction {
             int id = a.integer("a finger id");
             float x = static_cast<float>(a.number("an x pixel"));
@@ -455,10 +456,35 @@ void ScenarioRunner::addBuiltins() {
                 if (phase == 0) in.touchBegin(id, {x, y});
                 if (phase == 1) in.touchMove(id, {x, y});
                 if (phase == 2) in.touchEnd(id, {x, y});
+                if (phase == 3) in.touchStationary(id, {x, y});
+                if (phase == 4) in.touchEnd(id, {x, y}, true);
                 return true;
             };
         });
     }
+    // touch drag ID X1 Y1 X2 Y2 FRAMES: down at the first point, FRAMES even moves to the second
+    // (a frame each), up there the frame after.
+    addCommand("touch drag", [](A& a) -> ScenarioAction {
+        int id = a.integer("a finger id");
+        float x1 = static_cast<float>(a.number("an x pixel"));
+        float y1 = static_cast<float>(a.number("a y pixel"));
+        float x2 = static_cast<float>(a.number("an x pixel"));
+        float y2 = static_cast<float>(a.number("a y pixel"));
+        int n = a.integer("a number of frames");
+        if (n < 1) a.fail("a drag takes at least 1 frame");
+        return [id, x1, y1, x2, y2, n](C& ctx) {
+            Input& in = ctx.runtime().input();
+            in.touchBegin(id, {x1, y1});
+            if (!ctx.advance(1)) return false;
+            for (int k = 1; k <= n; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(n);
+                in.touchMove(id, {x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
+                if (!ctx.advance(1)) return false;
+            }
+            in.touchEnd(id, {x2, y2});
+            return ctx.advance(1);
+        };
+    });
 
     // ---- Objects ----------------------------------------------------------------------------
     addCommand("call", call);

@@ -193,6 +193,24 @@ TEST_F(ScenarioRunnerTest, axes_and_touches_feed_the_input) {
     EXPECT_EQ(in.touchCount(), 0);
 }
 
+TEST_F(ScenarioRunnerTest, a_touch_can_hold_still_be_cancelled_or_drag_in_even_steps) {
+    Input& in = rt.input();
+    ASSERT_EQ(play("touch begin 1 10 20\nframes 1\ntouch stationary 1 10 20\nframes 1").exitCode,
+              kScenarioPassed);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Stationary);
+    ASSERT_EQ(play("touch cancel 1 10 20\nframes 1").exitCode, kScenarioPassed);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Canceled);
+
+    // Down at the start, four moves of 5 px, up at the end: six frames.
+    const std::uint64_t before = rt.time().frameCount;
+    ASSERT_EQ(play("touch drag 2 0 0 20 0 4").exitCode, kScenarioPassed);
+    EXPECT_EQ(rt.time().frameCount - before, 6u);
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(in.getTouch(0).position.x, 20.0f);
+}
+
 TEST_F(ScenarioRunnerTest, call_passes_each_kind_of_argument) {
     ScenarioResult r = play(
         "call Probe Probe.SetInt 42\n"

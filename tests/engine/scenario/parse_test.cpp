@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"set int Mission 1.5", "expected a whole number, found \"1.5\""},
         BadLine{"expect pref Mission many", "expected a value"},
         BadLine{"touch begin 0 10", "expected a y pixel at the end of the line"},
+        BadLine{"touch drag 0 1 2 3 4 0", "a drag takes at least 1 frame"},
         BadLine{"call @Probe Probe.Ping", "expected an object path, found \"Probe\""}));
 
 TEST_F(ScenarioRunnerTest, every_bad_line_is_reported_not_only_the_first) {
