@@ -198,8 +198,8 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
     auto& board = kit::panel(rt, "Board", screen, kCentre, {0, 0}, {560, 620}, kGamePanel);
     kit::label(rt, "Title", board, kTop, {0, -16}, {520, 50}, "Open the locker", 38, kGold);
     kit::label(rt, "Hint", board, kBottom, {0, 16}, {520, 60},
-               "Drag sideways to turn the dial. Bring the arrow to the gold mark, three times.", 22,
-               kSoftText);
+               "Drag sideways to turn the dial. Bring the red dot to the gold mark, three times.",
+               22, kSoftText);
     auto& dialObj = kit::panel(rt, "Dial", board, kCentre, {0, -20}, {300, 300}, kSteel);
     dialObj.getComponent<Image>()->sprite = "circle";
     auto& inner = kit::panel(rt, "Inner", dialObj, kCentre, {0, 0}, {200, 200}, kQuiet);
@@ -222,7 +222,7 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
     face.paddle = shackle.getComponent<UiRect>();
     face.paddleRest = face.paddle->anchoredPosition;
 
-    auto& indication = kit::label(rt, "Indication", canvas, kTop, {0, -90}, {700, 50},
+    auto& indication = kit::label(rt, "Indication", canvas, kTop, {0, -6}, {700, 44},
                                   "The locker is locked: find the combination!", 28, kGold);
     indication.gameObject().setActive(false);
 
@@ -254,15 +254,15 @@ TeacherActions& buildTeacher(Runtime&, GameObject& teacher) {
 Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at) {
     // Facing the room: its local +z points at the pupils, so the hands turn clockwise to them.
     auto& clockObj = marker(rt, "WallClock", &classroom, at, 180);
-    auto& faceObj = box(rt, "Face", clockObj, {0, 0, -0.02f}, {0.9f, 0.04f, 0.9f}, kClockFace,
+    auto& faceObj = box(rt, "Face", clockObj, {0, 0, -0.02f}, {1.2f, 0.04f, 1.2f}, kClockFace,
                         MeshRenderer::Shape::Cylinder);
     faceObj.transform().setLocalEulerAngles({90, 0, 0});
     for (int h = 0; h < 12; ++h) {
         auto& tick = rt.createObject("Tick" + std::to_string(h), &clockObj);
         tick.transform().setLocalEulerAngles({0, 0, 30.0f * static_cast<float>(h)});
         auto& m = tick.addComponent<MeshRenderer>();
-        m.size = {0.03f, h % 3 == 0 ? 0.1f : 0.06f, 0.01f};
-        m.offset = {0, 0.38f, 0.01f};
+        m.size = {0.04f, h % 3 == 0 ? 0.13f : 0.08f, 0.01f};
+        m.offset = {0, 0.5f, 0.01f};
         m.color = kHand;
     }
     auto hand = [&](const char* name, float length, float width, float depth, Color color) {
@@ -274,13 +274,14 @@ Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at) {
         return &o;
     };
     auto& clock = clockObj.addComponent<Clock>();
-    clock.hourHand = hand("HourHand", 0.24f, 0.05f, 0.02f, kHand);
-    clock.minuteHand = hand("MinuteHand", 0.36f, 0.035f, 0.03f, kHand);
-    clock.secondHand = hand("SecondHand", 0.4f, 0.015f, 0.04f, kSecondHand);
+    clock.hourHand = hand("HourHand", 0.32f, 0.06f, 0.02f, kHand);
+    clock.minuteHand = hand("MinuteHand", 0.48f, 0.045f, 0.03f, kHand);
+    clock.secondHand = hand("SecondHand", 0.52f, 0.02f, 0.04f, kSecondHand);
     // A school morning at a pace the hands show: 24 clock hours in an hour of play.
     clock.currentTime = 8.75f;
     clock.dayLengthInMinutes = 60;
-    auto& canvas = childCanvas(rt, "ClockCanvas", clockObj, 1);
+    // Under the main canvas, so popups cover the reading.
+    auto& canvas = childCanvas(rt, "ClockCanvas", clockObj, -1);
     auto& backing = kit::panel(rt, "Backing", canvas, kTopRight, {-230, -150}, {150, 44}, kBacking);
     backing.getComponent<Image>()->raycastTarget = false;
     clock.TimerText =
@@ -318,7 +319,7 @@ GameObject& buildStoryBook(Runtime& rt, GameObject& classroom, Vec3 at) {
     bookObj.setActive(false);
 
     // A button to open it again while in the classroom.
-    auto& hud = childCanvas(rt, "BookHud", stand, 0);
+    auto& hud = childCanvas(rt, "BookHud", stand, -1);
     auto& open =
         kit::button(rt, "OpenBook", hud, kTopRight, {-230, -210}, {150, 56}, "Book", kButton, 26);
     open.onClick.addPersistent(standHandler, "OpenBook");

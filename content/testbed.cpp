@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "camera/camera_controls.h"
 #include "content/palette.h"
 #include "content/scene_kit.h"
 #include "engine/base/log.h"
@@ -109,6 +110,60 @@ class TestbedDirector : public Behaviour<TestbedDirector> {
         r.op("SetPower", &TestbedDirector::SetPower);
     }
 };
+
+// Switches between the follow camera and the free-fly camera with its four buttons.
+class TestbedFreeCamera : public Behaviour<TestbedFreeCamera> {
+  public:
+    Ref<GameObject> freeCamera, buttons;
+    void Toggle() {
+        if (!freeCamera || !buttons) return;
+        const bool on = !freeCamera->activeSelf();
+        freeCamera->setActive(on);
+        buttons->setActive(on);
+    }
+    static void reflect(Reflect<TestbedFreeCamera>& r) {
+        r.op("Toggle", &TestbedFreeCamera::Toggle);
+    }
+};
+
+/// The free-fly camera, off at first, and the buttons that fly it while held.
+void buildFreeCamera(Runtime& r, GameObject& canvas, GameObject& panel) {
+    auto& camObj = r.createObject("FreeCamera");
+    camObj.transform().setPosition({0, 3, -9});
+    camObj.transform().setEulerAngles({15, 0, 0});
+    auto& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 60;
+    cam.depth = 1;  // over the follow camera while it is on
+    auto& fly = camObj.addComponent<CameraScript>();
+
+    auto& pad = r.createObject("FreeCameraButtons", &canvas);
+    kit::place(pad, {0.5f, 0}, {0, 20}, {420, 150});
+    struct Key {
+        const char* name;
+        const char* label;
+        Vec2 at;
+        const char* down;
+    };
+    const Key keys[] = {{"Forward", "Forward", {0, 40}, "OnBtnForwDown"},
+                        {"Back", "Back", {0, -40}, "OnBtnBackDown"},
+                        {"Left", "Left", {-140, -40}, "OnBtnLeftDown"},
+                        {"Right", "Right", {140, -40}, "OnBtnRightDown"}};
+    for (const Key& k : keys) {
+        auto& b = kit::button(r, k.name, pad, kit::kCentre, k.at, {120, 64}, k.label,
+                              palette::kButton, 24);
+        b.onPointerDown.addPersistent(fly, k.down);
+        b.onPointerUp.addPersistent(fly, "BtnStop");
+    }
+    pad.setActive(false);
+    camObj.setActive(false);
+
+    auto& toggle = kit::button(r, "FreeCameraButton", panel, {0.5f, 1}, {0, -120}, {200, 44},
+                               "Free camera", palette::kQuiet, 20);
+    auto& sw = panel.addComponent<TestbedFreeCamera>();
+    sw.freeCamera = &camObj;
+    sw.buttons = &pad;
+    toggle.onClick.addPersistent(sw, "Toggle");
+}
 
 }  // namespace
 
@@ -223,4 +278,9 @@ void buildTestbed(Runtime& r, Scene&) {
     button.onClick.addPersistent(director, "Click");
     button.onClick.addPersistent(director, "Throw");
     slider.onValueChanged.addPersistentDynamic(director, "SetPower");
+
+    buildFreeCamera(r, canvas, panel);
+    // Holding Escape (the back key) quits the test bed; the game's menus keep their own
+    // back-key handling.
+    directorObj.addComponent<GameControl>();
 }

@@ -118,8 +118,8 @@ eng::Routine vLocker::HandleDoor() {
     co_await eng::WaitForEndOfFrame();
     if (number != movementNumber_) co_return;
     stopDoor = false;
-    const float step = opening ? openSpeed : closeSpeed;
     for (;;) {
+        const float step = opening ? openSpeed : closeSpeed;
         const float next = moveTowardsAngle(currentAngle.y, targetDoorAngle, step);
         if (std::fabs(eng::deltaAngle(next, targetDoorAngle)) >= 0.01f) {
             currentAngle.y = next;
