@@ -45,6 +45,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     buildStoryBook(rt, *classroom.root, {-17.5f, 0, -6.2f});
     const Area corridor = buildCorridor(rt);
     const Yard yard = buildYard(rt);
+    buildProvokedBully(*yard.enemies[1]);
     const DoorPointers pointers = buildDoorPointers(rt);
 
     buildTeleportOverlay(rt, *popups.loadingInGame);

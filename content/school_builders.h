@@ -208,6 +208,9 @@ GameObject& buildCombinationLocker(Runtime& rt, GameObject& corridor, Vec3 front
 RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas);
 /// The teacher's actions and her lesson at the board.
 TeacherActions& buildTeacher(Runtime& rt, GameObject& teacher);
+/// An enemy whose state machine sets him on the player who draws a weapon in his sight (the
+/// decision "Target Is Holding?") and calms him when it is put away.
+void buildProvokedBully(GameObject& enemy);
 /// The wall clock at `at` on the classroom's north wall, with its digital reading.
 Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at);
 /// The story book on its lectern, opened by walking up to it or by its button; a step target

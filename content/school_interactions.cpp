@@ -2,6 +2,7 @@
 // locker and its dial screen, the teacher's lesson, the wall clock, the story book and the
 // lesson's cut-scene.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "missions/cut_scene.h"
 #include "missions/step_handler.h"
 #include "missions/teleport_zone.h"
+#include "thirdperson/ai.h"
 #include "thirdperson/controller.h"
 
 using namespace eng;
@@ -247,6 +249,23 @@ TeacherActions& buildTeacher(Runtime&, GameObject& teacher) {
     lesson.boardYaw = -90;
     lesson.classYaw = 90;
     return actions;
+}
+
+void buildProvokedBully(GameObject& enemy) {
+    // Left alone he keeps to himself; drawing the slingshot or the bat where he can see it
+    // sets him on the player, and putting it away calms him again.
+    auto* ai = enemy.getComponent<AIController>();
+    if (!ai) return;
+    auto holding = std::make_shared<vTargetIsHolding>();
+    auto& fsm = enemy.addComponent<AIStateMachine>();
+    AIState calm, provoked;
+    calm.name = "Calm";
+    calm.transitions.push_back({holding, "Provoked", ""});
+    calm.onEnter.addPersistent(*ai, "disengage");
+    provoked.name = "Provoked";
+    provoked.transitions.push_back({holding, "", "Calm"});
+    provoked.onEnter.addPersistent(*ai, "engageTarget");
+    fsm.states = {calm, provoked};
 }
 
 // ---- The wall clock ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/school_builders.h"
+#include "interactions/teacher_lesson.h"
 #include "missions/mission_data.h"
 #include "missions/mission_handler.h"
 #include "missions/mission_manager.h"
@@ -105,6 +106,19 @@ void resolveObjects(Runtime& rt, MissionBookData& book, std::size_t mi, std::siz
         }
 }
 
+/// A step the teacher's catch fails: while it is under way she catches a player she sees out
+/// of their seat in the classroom.
+void watchStep(MissionBookData& book, std::size_t mi, std::size_t si,
+               const std::vector<GameObject*>& areas, const Steps& s) {
+    GameObject* teacher = findIn(areas, "Teacher");
+    TeacherLesson* lesson = teacher ? teacher->getComponent<TeacherLesson>() : nullptr;
+    auto* handler = s.PointToReachList ? s.PointToReachList->getComponent<StepHandler>() : nullptr;
+    if (!lesson)
+        book.fault(mi, static_cast<int>(si), "failWhen", "the school has no teacher to catch");
+    else if (handler)
+        lesson->watchedSteps.push_back(handler);
+}
+
 }  // namespace
 
 MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionPanels& panels,
@@ -142,6 +156,7 @@ MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionP
             s.usingCounter = sd.counted;
             s.counterForStep = sd.count;
             resolveObjects(rt, book, mi, si, areas, s);
+            if (sd.failsWhenCaught) watchStep(book, mi, si, areas, s);
             m.AllSteps.push_back(std::move(s));
             texts.AllStrings.push_back({sd.mainText, sd.shortText});
         }

@@ -143,6 +143,21 @@ TEST_F(SchoolInteractions, the_teacher_catches_a_standing_player_once_when_she_t
     EXPECT_EQ(log->count("ByteBrew event : Level Failed number 1"), 1u);
 }
 
+TEST_F(LoadedSchoolTest, a_step_that_fails_when_caught_is_watched_by_the_teacher) {
+    const std::string book = write("caught_book.json", R"({"missions": [{
+        "name": "Quiet please",
+        "giver": {"name": "Ms Rivera", "area": 0, "position": [-33, 0, -6]},
+        "steps": [
+          {"index": 0, "kind": "reach", "target": "Blackboard Spot", "area": 0,
+           "main": "Walk to the board while she writes.", "short": "To the board"},
+          {"index": 1, "kind": "reach", "target": "Lockers", "area": 1, "failWhen": "caught",
+           "main": "Slip out to the lockers.", "short": "Slip out"}]}]})");
+    load(book);
+    auto* lesson = at("Classroom/Teacher").getComponent<TeacherLesson>();
+    ASSERT_EQ(lesson->watchedSteps.size(), 1u);
+    EXPECT_EQ(lesson->watchedSteps[0].get(), at("Corridor/Lockers").getComponent<StepHandler>());
+}
+
 TEST_F(SchoolInteractions, a_seated_player_is_not_caught) {
     auto& lesson = component<TeacherLesson>("Classroom/Teacher");
     auto& watched = component<StepHandler>("Classroom/Blackboard Spot");

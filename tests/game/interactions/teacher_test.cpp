@@ -160,6 +160,36 @@ INSTANTIATE_TEST_SUITE_P(Missions, YardEnemy,
                              return "mission_" + std::to_string(p.param.mission);
                          });
 
+struct BullyCase {
+    int tool;
+    bool attacks;
+};
+class ProvokedBully : public LoadedSchoolTest, public ::testing::WithParamInterface<BullyCase> {};
+
+TEST_P(ProvokedBully, a_calm_bully_goes_for_a_player_who_draws_a_weapon_in_his_sight) {
+    eng::prefs().setInt("Mission", 3);  // enemies keep their scene behaviour
+    load();
+    director().setPlayerPosition(2, 5);
+    frames(1);
+    eng::GameObject& bully = at("Yard/Enemy1");
+    const eng::Vec3 start = bully.transform().position();
+    at("Player").transform().setPosition(start + bully.transform().forward() * 4.0f);
+    director().SelectedMode(GetParam().tool);
+    seconds(3);
+    EXPECT_EQ(bully.getComponent<AIStateMachine>()->currentStateName(),
+              GetParam().attacks ? "Provoked" : "Calm");
+    const float moved = (bully.transform().position() - start).length();
+    if (GetParam().attacks)
+        EXPECT_GT(moved, 2.0f);
+    else
+        EXPECT_LT(moved, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ProvokedBully,
+                         ::testing::Values(BullyCase{2, true}, BullyCase{4, true},
+                                           BullyCase{0, false}, BullyCase{3, false}),
+                         [](const auto& p) { return "tool_" + std::to_string(p.param.tool); });
+
 TEST(HoldingDecision, a_machine_without_an_ai_controller_decides_false) {
     eng::Runtime rt;
     auto& o = rt.createObject("Lone");
