@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/autoplay_screen.h"
 #include "app/scenes.h"
+#include "content/testbed.h"
 #include "engine/base/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/device.h"
@@ -407,6 +408,9 @@ int runWindowed(const Options& o) {
     po.screenshotAfter = o.after;
     po.runSeconds = o.runSeconds;
     po.hidden = o.hidden;
+    po.makeFreeCamera = [](eng::Runtime& r) {
+        return &buildFreeFlyCamera(r, "InspectorFreeCamera");
+    };
     int code = 0;
     if (o.autoplay) {
         WindowAutoplayScreen screen(ad, consentForm, services.adScreen());

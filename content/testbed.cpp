@@ -128,13 +128,10 @@ class TestbedFreeCamera : public Behaviour<TestbedFreeCamera> {
 
 /// The free-fly camera, off at first, and the buttons that fly it while held.
 void buildFreeCamera(Runtime& r, GameObject& canvas, GameObject& panel) {
-    auto& camObj = r.createObject("FreeCamera");
+    auto& camObj = buildFreeFlyCamera(r, "FreeCamera");
     camObj.transform().setPosition({0, 3, -9});
     camObj.transform().setEulerAngles({15, 0, 0});
-    auto& cam = camObj.addComponent<Camera>();
-    cam.fieldOfView = 60;
-    cam.depth = 1;  // over the follow camera while it is on
-    auto& fly = camObj.addComponent<CameraScript>();
+    auto& fly = *camObj.getComponent<CameraScript>();
 
     auto& pad = r.createObject("FreeCameraButtons", &canvas);
     kit::place(pad, {0.5f, 0}, {0, 20}, {420, 150});
@@ -166,6 +163,15 @@ void buildFreeCamera(Runtime& r, GameObject& canvas, GameObject& panel) {
 }
 
 }  // namespace
+
+GameObject& buildFreeFlyCamera(Runtime& r, const char* name) {
+    auto& camObj = r.createObject(name);
+    auto& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 60;
+    cam.depth = 100;  // over every camera of the scene while it is on
+    camObj.addComponent<CameraScript>();
+    return camObj;
+}
 
 void buildTestbed(Runtime& r, Scene&) {
     const Color wall = palette::kPlainWall;

@@ -4,3 +4,6 @@
 #include "engine/runtime/runtime.h"
 
 void buildTestbed(eng::Runtime& rt, eng::Scene& scene);
+/// A free-fly camera (flown by its CameraScript's button operations) drawing over the scene's
+/// own while it is active.
+eng::GameObject& buildFreeFlyCamera(eng::Runtime& rt, const char* name);

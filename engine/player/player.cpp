@@ -160,6 +160,9 @@ struct Player::Impl {
     bool mouseHeld = false;
     bool wasModal = false;
     Ref<GameObject> selected;
+    std::function<GameObject*(Runtime&)> makeFreeCamera;
+    Ref<GameObject> freeCamera;
+    int flying = -1;  ///< the free camera's button held in the inspector, or -1
 
     explicit Impl(Runtime& r) : rt(r) {
         events.reserve(64);
@@ -387,6 +390,46 @@ struct Player::Impl {
                   Color{1, 1, 1, 0.85f});
     }
 
+    // Calls an operation of the free camera's components by name (the engine knows no game
+    // types).
+    void flyFreeCamera(const char* operation) {
+        if (GameObject* o = freeCamera.get())
+            for (auto& c : o->components())
+                if (const Operation* op = c->typeInfo().findOperation(operation)) op->call(*c, {});
+    }
+
+    // A camera to look round the scene with, flown by four held buttons; it starts where the
+    // drawing camera stands and goes with the scene.
+    void drawFreeCamera() {
+        bool on = static_cast<bool>(freeCamera);
+        if (ImGui::Checkbox("Free camera", &on)) {
+            if (on) {
+                const Camera* from = Camera::main();
+                GameObject* made = makeFreeCamera(rt);
+                if (made && from)
+                    made->transform().setPositionAndRotation(from->transform().position(),
+                                                             from->transform().rotation());
+                freeCamera = made;
+            } else if (GameObject* o = freeCamera.get()) {
+                rt.destroy(*o);
+                freeCamera.reset();
+            }
+            flying = -1;
+        }
+        if (!freeCamera) return;
+        static const char* const labels[] = {"Forward", "Back", "Left", "Right"};
+        static const char* const downs[] = {"OnBtnForwDown", "OnBtnBackDown", "OnBtnLeftDown",
+                                            "OnBtnRightDown"};
+        int held = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (i > 0) ImGui::SameLine();
+            ImGui::Button(labels[i]);
+            if (ImGui::IsItemActive()) held = i;
+        }
+        if (held != flying) flyFreeCamera(held >= 0 ? downs[held] : "BtnStop");
+        flying = held;
+    }
+
     void drawInspector() {
         ImGui::SetNextWindowSize({420, 520}, ImGuiCond_FirstUseEver);
         if (!ImGui::Begin("Inspector (F1)", &inspector)) {
@@ -416,6 +459,7 @@ struct Player::Impl {
                     ImGui::Text("    %s = %s", f.name.c_str(), f.show(*c).c_str());
             }
         }
+        if (makeFreeCamera) drawFreeCamera();
         if (ImGui::CollapsingHeader("Log", ImGuiTreeNodeFlags_DefaultOpen)) {
             ImGui::BeginChild("log", {0, 160}, true);
             for (auto& l : recent->lines) ImGui::TextUnformatted(l.c_str());
@@ -457,6 +501,7 @@ int Player::run(const PlayerOptions& options, const std::function<void(double)>&
     if (p.soundOn) setSoundOutput(&p.sound);
     log::addSink(p.recent);
     p.stats = options.showStats;
+    p.makeFreeCamera = options.makeFreeCamera;
 
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();

@@ -21,6 +21,10 @@ struct PlayerOptions {
     /// Stops after this many real seconds (0: until the window closes or the game quits).
     double runSeconds = 0;
     bool showStats = false;
+    /// Makes the inspector's free camera: an object with a camera and a component whose
+    /// operations OnBtnForwDown, OnBtnBackDown, OnBtnLeftDown, OnBtnRightDown and BtnStop fly
+    /// it. The game supplies it; without one the inspector offers no free camera.
+    std::function<GameObject*(Runtime&)> makeFreeCamera;
 };
 
 /// Drawn over the game each frame (ad overlays, consent forms); may take pointer presses.
