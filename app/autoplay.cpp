@@ -56,6 +56,10 @@ void Autoplay::beforeFrame(double seconds) {
     if (done_) return;
     time_ += seconds;
     frame_ = seconds;
+    sinceStart_ += seconds;
+    // The look drag lasts a frame unless the bot keeps dragging.
+    rt_.input().setAxis("Mouse X", 0);
+    rt_.input().setAxis("Mouse Y", 0);
     if (!bookRead_) {
         bookRead_ = true;
         book_ = loadMissionBook(defaultMissionBookPath());
@@ -206,8 +210,10 @@ void Autoplay::playSchool() {
         doing_ = "waiting for the next mission";
         return;
     }
+    const bool toStep = target == marker->Maintarget.get();
+    if (step && toStep && approachStep(*step, *target)) return;
     // A pointer position is a way-point in front of a doorway: walk on through it.
-    walkTo(*target, target != marker->Maintarget.get());
+    walkTo(*target, !toStep);
 }
 
 void Autoplay::walkTo(GameObject& target, bool passThrough) {
@@ -220,6 +226,14 @@ void Autoplay::walkTo(GameObject& target, bool passThrough) {
     const float away = flat(goal - pos).length();
     doing_ = away < 1.0f ? "at " + target.path() + ", which does not answer"
                          : "walking to " + target.path() + ", " + seconds1(away) + " m away";
+    // Standing on a place that does not answer: step off it and come back, as a trigger only
+    // sees a player walking in.
+    atTargetFor_ = away < 1.0f ? atTargetFor_ + frame_ : 0;
+    if (atTargetFor_ > 2.5 && detourFor_ <= 0) {
+        atTargetFor_ = 0;
+        detourFor_ = 1.2;
+        detour_ = flat(pos - goal).length() > 1e-3f ? flat(pos - goal) : Vec3{1, 0, 0};
+    }
 
     // Along the drawn path: the first corner not yet reached.
     Vec3 aim = goal;
@@ -289,6 +303,10 @@ bool Autoplay::clickWhenReady(eng::Button* b, const char* what) {
     return b ? eng::ui::click(*b) : true;
 }
 
+bool Autoplay::shownObject(const GameObject* o) {
+    return shown(o);
+}
+
 GameObject* Autoplay::findChildNamed(GameObject& root, const std::string& name) {
     if (root.name() == name) return &root;
     for (GameObject* c : root.children())
@@ -296,11 +314,18 @@ GameObject* Autoplay::findChildNamed(GameObject& root, const std::string& name) 
     return nullptr;
 }
 
-GameObject* Autoplay::findObjectNamed(const std::string& name) const {
+GameObject* Autoplay::findObjectNamed(const std::string& name) {
+    // Remembered, so the bot does not walk the scene every frame: a found object until it is
+    // gone (a scene load), a miss for half a second.
+    Found& f = found_[name];
+    if (GameObject* o = f.object.get()) return o;
+    if (f.missedAt >= 0 && time_ - f.missedAt < 0.5) return nullptr;
     GameObject* found = nullptr;
     rt_.forEachRoot([&](GameObject& r) {
         if (!found) found = findChildNamed(r, name);
     });
+    f.object = found;
+    f.missedAt = found ? -1 : time_;
     return found;
 }
 
@@ -341,13 +366,9 @@ void Autoplay::noteProgress() {
         for (GameObject* o : {lm->WelcomePopup.get(), lm->MissionCompletePopup.get(),
                               lm->MissionFailPopup.get(), lm->GameCompletedUI.get()})
             state += shown(o) ? "1" : "0";
-        if (lm->locationMarker) state += "/" + std::to_string(lm->locationMarker->targetEnviroment);
-        state += "/a" + std::to_string(lm->currentArea);
     }
     if (TalkingHandler* th = TalkingHandler::instance.get(); th && th->ConversationText)
         state += "/" + std::to_string(th->ConversationText->text.size() / 8);
-    state += screen_.adShowing() ? "/ad" : "";
-    state += screen_.consentShowing() ? "/form" : "";
     if (state != lastState_) {
         lastState_ = std::move(state);
         lastProgress_ = time_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <unordered_map>
 
 #include "engine/base/math.h"
 #include "engine/runtime/handle.h"
@@ -53,6 +54,15 @@ class Autoplay {
     // ---- At the mini-games (autoplay_games.cpp) ----------------------------------------------
     /// True while a game's screen is up and the bot is playing it.
     bool playOpenGame();
+    /// Goes to where the step's game is started and starts it; false to just walk to `target`.
+    bool approachStep(const MissionStepData& step, eng::GameObject& target);
+    bool boxBout();
+    bool readBook();
+    bool sprayWall();
+    /// Turns the view (the look drag) towards `point` by at most a few degrees; true when it
+    /// looks there.
+    bool lookAt(eng::Vec3 point);
+    static bool shownObject(const eng::GameObject* o);
     bool turnDial();
     bool playBasketball();
     bool fillBalloons();
@@ -66,7 +76,7 @@ class Autoplay {
     bool clickWhenReady(eng::Button* b, const char* what);
     bool clickFirstButton(eng::GameObject* popup, const char* what);
     /// The first object of this name in the loaded scenes, active or not.
-    eng::GameObject* findObjectNamed(const std::string& name) const;
+    eng::GameObject* findObjectNamed(const std::string& name);
     /// `root` or the first object of this name below it.
     static eng::GameObject* findChildNamed(eng::GameObject& root, const std::string& name);
     void noteProgress();
@@ -101,17 +111,27 @@ class Autoplay {
 
     double adShownFor_ = 0;
 
+    struct Found {
+        eng::Ref<eng::GameObject> object;
+        double missedAt = -1;  ///< game time of the last search that found nothing
+    };
+    std::unordered_map<std::string, Found> found_;
+
     // A held button and a drag under way.
     eng::Ref<eng::Button> held_;
     float releaseAt_ = 0.5f;
     bool dragging_ = false;
     eng::Vec2 dragFrom_{}, dragAt_{};
     float dragAngle_ = 0;
+    // The spray wall's raster and the plane's flight.
+    std::size_t sprayPoint_ = 0;
+    double sinceStart_ = 0;
 
     // Walking and getting unstuck.
     eng::Vec3 lastPos_{};
     double stillFor_ = 0;
     double detourFor_ = 0;
+    double atTargetFor_ = 0;
     eng::Vec3 detour_{};
     eng::Vec3 heading_{};
 };

@@ -249,6 +249,26 @@ void readStep(MissionBookData& book, std::size_t mi, std::size_t si, const json&
     }
 }
 
+/// The teacher watches a step through its target's handler, which every step aimed at the same
+/// target shares: a step she watches needs a target of its own.
+void checkWatchedTargets(MissionBookData& book) {
+    for (std::size_t mi = 0; mi < book.missions.size(); ++mi)
+        for (std::size_t si = 0; si < book.missions[mi].steps.size(); ++si) {
+            const MissionStepData& w = book.missions[mi].steps[si];
+            if (!w.failsWhenCaught || w.target.empty()) continue;
+            for (std::size_t mj = 0; mj < book.missions.size(); ++mj)
+                for (std::size_t sj = 0; sj < book.missions[mj].steps.size(); ++sj)
+                    if ((mj != mi || sj != si) && book.missions[mj].steps[sj].target == w.target) {
+                        book.fault(mi, static_cast<int>(si), "target",
+                                   "\"" + w.target + "\" is also the target of mission " +
+                                       std::to_string(mj) + " step " + std::to_string(sj) +
+                                       ": a step the teacher watches needs a target of its own");
+                        mj = book.missions.size();
+                        break;
+                    }
+        }
+}
+
 }  // namespace
 
 MissionBookData parseMissionBook(std::string_view text, std::string source) {
@@ -294,6 +314,7 @@ MissionBookData parseMissionBook(std::string_view text, std::string source) {
                 readStep(book, mi, si, (*steps)[si], out.steps[si]);
         }
     }
+    checkWatchedTargets(book);
     return book;
 }
 

@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
             R"(field "showOnStrat": is not a step field)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(MissionBook, a_step_the_teacher_watches_may_not_share_its_target) {
+    const std::string steps =
+        R"({"index":0,"kind":"sit","target":"Seat","area":0,"main":"M","short":"S"},)"
+        R"({"index":1,"kind":"sit","target":"Seat","area":0,"failWhen":"caught","main":"M","short":"S"})";
+    MissionBookData b = parseMissionBook(bookWithStep(steps), "watched.json");
+    ASSERT_EQ(b.errors.size(), 1u);
+    EXPECT_NE(b.errors[0].find(R"(mission 0 "Trial", step 1, field "target": "Seat" is also the )"
+                               R"(target of mission 0 step 0)"),
+              std::string::npos)
+        << b.errors[0];
+}
+
 TEST(MissionBook, a_set_book_path_is_the_default_until_cleared) {
     const std::string normal = defaultMissionBookPath();
     setMissionBookPath("/tmp/other.json");

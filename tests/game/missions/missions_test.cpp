@@ -126,6 +126,32 @@ TEST_F(MissionsTest, the_game_completed_screen_thanks_the_player_and_leads_home)
     EXPECT_EQ(rt.activeSceneIndex(), 1);
 }
 
+class Watched : public MissionsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Watched, the_teacher_turning_round_on_a_standing_player_fails_only_a_watched_step) {
+    const bool watched = GetParam();
+    const std::string step =
+        std::string(R"({"index":0,"kind":"sit","target":"Seat_2_1","area":0,)") +
+        (watched ? R"("failWhen":"caught",)" : "") + R"("main":"Sit","short":"Sit"})";
+    const std::string file =
+        write(watched ? "watched.json" : "unwatched.json",
+              R"({"missions":[{"name":"Quiet","giver":{"name":"Ms Rivera","area":0,)"
+              R"("position":[-33,0,-6]},"steps":[)" +
+                  step + "]}]}");
+    eng::prefs().setInt("startingpopup", 1);
+    load(file);
+    seconds(5.1);
+    missions().StartMission(0);
+    click("Canvas/MissionPanel/Accept");
+    // She turns round at least once in twelve seconds; the player stands in the classroom.
+    seconds(12);
+    EXPECT_EQ(log->contains("Player caught"), watched);
+    EXPECT_EQ(log->contains("ByteBrew event : Level Failed number 0"), watched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Watched, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "watched" : "not_watched"; });
+
 struct CountCase {
     int counter;
     int events;
