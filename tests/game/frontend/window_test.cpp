@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/player.h"
-#include "engine/render/png.h"
 #include "fixture.h"
+#include "support/window_shot.h"
 
 namespace frontend_test {
 namespace {
@@ -21,25 +20,10 @@ class FrontEndWindow : public FrontEndTest {
     }
     /// Runs the player for `seconds` and reads back its screenshot.
     void shoot(const std::string& name, double seconds) {
-        path = (std::filesystem::temp_directory_path() / ("schoolgame_" + name + ".png")).string();
-        eng::PlayerOptions opt;
-        opt.screenshotPath = path;
-        opt.screenshotAfter = seconds;
-        eng::Player player(rt);
-        ASSERT_EQ(player.run(opt), 0);
-        std::string error;
-        ASSERT_TRUE(eng::readPng(path, rgba, w, h, &error)) << error;
-        ASSERT_EQ(w, 1280);
-        ASSERT_EQ(h, 720);
+        shot.take(rt, "schoolgame_" + name, seconds);
     }
-    /// The colour at a pixel given with the origin bottom-left.
-    eng::Color at(int x, int y) const {
-        const std::uint8_t* p = &rgba[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    std::string path;
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
+    eng::Color at(int x, int y) const { return shot.at(x, y); }
+    test_support::WindowShot shot;
 };
 
 TEST_F(FrontEndWindow, the_boot_bar_fills_from_the_left) {

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/player.h"
-#include "engine/render/png.h"
 #include "game/support/school_fixture.h"
 #include "interactions/teacher_actions.h"
 #include "interactions/v_locker.h"
+#include "support/window_shot.h"
 #include "thirdperson/camera.h"
 
 using namespace school_test;
@@ -38,27 +37,10 @@ class InteractionsWindow : public LoadedSchoolTest {
     /// Runs the window for `seconds` and reads its screenshot back.
     void shoot(const std::string& name, double seconds) {
         const char* dir = std::getenv("SCHOOLGAME_INTERACTION_SHOTS");
-        const std::filesystem::path folder =
-            dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
-        path = (folder / (name + ".png")).string();
-        eng::PlayerOptions opt;
-        opt.screenshotPath = path;
-        opt.screenshotAfter = seconds;
-        eng::Player player(rt);
-        ASSERT_EQ(player.run(opt), 0);
-        std::string error;
-        ASSERT_TRUE(eng::readPng(path, rgba, w, h, &error)) << error;
-        ASSERT_EQ(w, 1280);
-        ASSERT_EQ(h, 720);
+        shot.take(rt, name, seconds, dir ? std::filesystem::path(dir) : std::filesystem::path());
     }
-    /// The colour at a pixel given with the origin bottom-left.
-    eng::Color pixel(int x, int y) const {
-        const std::uint8_t* p = &rgba[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-    }
-    std::string path;
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
+    eng::Color pixel(int x, int y) const { return shot.at(x, y); }
+    test_support::WindowShot shot;
 };
 
 TEST_F(InteractionsWindow, a_classroom_door_swings_open_as_the_player_walks_up) {
