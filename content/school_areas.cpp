@@ -213,7 +213,8 @@ Yard buildYard(Runtime& rt) {
     solid(rt, "FountainBasin", &env, {32, 0.3f, -6}, {2.4f, 0.6f, 2.4f}, kStone);
     solid(rt, "Bench", &env, {38, 0.25f, 10}, {3, 0.5f, 0.8f}, kDesk);
     solid(rt, "Hoop", &env, {42, 1.5f, 0}, {0.3f, 3, 0.3f}, kHoop);
-    teleportDoor(rt, env, "DoorToCorridor", {15, 0, 0}, -1, 1, 3);
+    // Named apart from the classroom's, so a step can name either.
+    teleportDoor(rt, env, "YardDoorToCorridor", {15, 0, 0}, -1, 1, 3);
     addSpawn(rt, y, 5, {18, 0, 0}, 90);
     for (int i = 0; i < 2; ++i) {
         auto& e = person(rt, "Enemy" + std::to_string(i), &env,
