@@ -162,6 +162,54 @@ void buildFreeCamera(Runtime& r, GameObject& canvas, GameObject& panel) {
     toggle.onClick.addPersistent(sw, "Toggle");
 }
 
+// Swaps the walking capsule and its follow camera for the first-person rig, and back.
+class TestbedFirstPerson : public Behaviour<TestbedFirstPerson> {
+  public:
+    Ref<GameObject> rig, player, followCamera;
+    void Toggle() {
+        if (!rig || !player || !followCamera) return;
+        const bool on = !rig->activeSelf();
+        rig->setActive(on);
+        player->setActive(!on);
+        followCamera->setActive(!on);
+    }
+    static void reflect(Reflect<TestbedFirstPerson>& r) {
+        r.op("Toggle", &TestbedFirstPerson::Toggle);
+    }
+};
+
+/// A rig walked by the movement axes and turned by the look axes (a mouse drag), a step and a
+/// degree or two a frame: its first child is the body, its second the camera pivot.
+void buildFirstPersonRig(Runtime& r, GameObject& panel, GameObject& player, GameObject& follow) {
+    auto& rig = r.createObject("FirstPersonRig");
+    rig.transform().setPosition({-4, 0, -6});
+    auto& body = r.createObject("Body", &rig);
+    body.addComponent<Animator>();
+    body.addComponent<CharacterRenderer>().shirt = palette::kPlayerShirt;
+    auto& pivot = r.createObject("CameraPivot", &rig);
+    pivot.transform().setLocalPosition({0, 1.6f, 0});
+    auto& eye = r.createObject("Eye", &pivot);
+    eye.transform().setLocalPosition({0, 0.4f, -3});
+    auto& cam = eye.addComponent<Camera>();
+    cam.fieldOfView = 60;
+    cam.depth = 2;
+    auto& walk = rig.addComponent<Movement>();
+    walk.speed = 0.05f;
+    walk.cameraRotSpeed = 3;
+    walk.rotClampMin = -30;
+    walk.rotClampMax = 45;
+    walk.getAnim = &body;
+    rig.setActive(false);
+
+    auto& toggle = kit::button(r, "FirstPersonButton", panel, {0.5f, 1}, {0, -166}, {200, 40},
+                               "Walk the rig", palette::kQuiet, 20);
+    auto& sw = panel.addComponent<TestbedFirstPerson>();
+    sw.rig = &rig;
+    sw.player = &player;
+    sw.followCamera = &follow;
+    toggle.onClick.addPersistent(sw, "Toggle");
+}
+
 }  // namespace
 
 GameObject& buildFreeFlyCamera(Runtime& r, const char* name) {
@@ -232,7 +280,7 @@ void buildTestbed(Runtime& r, Scene&) {
     canvas.addComponent<Canvas>();
     canvas.addComponent<UiRect>().stretch();
     auto& panel = r.createObject("Panel", &canvas);
-    kit::place(panel, {1, 0}, {-20, 20}, {320, 220});
+    kit::place(panel, {1, 0}, {-20, 20}, {320, 310});
     panel.addComponent<Image>().color = {0.1f, 0.12f, 0.18f, 0.85f};
     auto& title = r.createObject("Title", &panel);
     kit::place(title, {0.5f, 1}, {0, -10}, {300, 40});
@@ -286,6 +334,7 @@ void buildTestbed(Runtime& r, Scene&) {
     slider.onValueChanged.addPersistentDynamic(director, "SetPower");
 
     buildFreeCamera(r, canvas, panel);
+    buildFirstPersonRig(r, panel, player, camObj);
     // Holding Escape (the back key) quits the test bed; the game's menus keep their own
     // back-key handling.
     directorObj.addComponent<GameControl>();

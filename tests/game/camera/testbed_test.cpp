@@ -47,6 +47,18 @@ TEST_F(TestbedCameras, the_free_camera_takes_over_and_flies_while_a_button_is_he
     EXPECT_EQ(eng::Camera::main()->gameObject().name(), "Main Camera");
 }
 
+TEST_F(TestbedCameras, the_rig_walks_with_the_axes_instead_of_the_capsule) {
+    ASSERT_TRUE(eng::ui::click(button("Canvas/Panel/FirstPersonButton")));
+    eng::GameObject* rig = rt.findIncludingInactive("FirstPersonRig");
+    ASSERT_TRUE(rig->activeSelf());
+    EXPECT_FALSE(rt.findIncludingInactive("Player")->activeSelf());
+    const eng::Vec3 start = rig->transform().position();
+    rt.input().setAxis("Vertical", 1);
+    frames(10);
+    EXPECT_NEAR((rig->transform().position() - start).length(), 0.5f, 1e-3f);
+    EXPECT_EQ(eng::Camera::main()->gameObject().name(), "Eye");
+}
+
 TEST_F(TestbedCameras, holding_escape_quits_the_test_bed) {
     rt.input().setKey(eng::KeyCode::Escape, true);
     frames(2);
