@@ -89,7 +89,9 @@ TEST_F(InteractionsWindow, the_teachers_catch_brings_up_the_failure_popup) {
     stand({-30, 0, 3}, -90, 10);
     frames(1);
     at("Classroom/Teacher").getComponent<TeacherActions>()->PlayerCaught();
-    shoot("school_teacher_caught", 0.8);
+    seconds(0.4);  // the popup's quarter second, whatever the window's frame rate
+    ASSERT_TRUE(active("Canvas/MissionFailPopup"));
+    shoot("school_teacher_caught", 0.5);
     EXPECT_TRUE(active("Canvas/MissionFailPopup"));
 }
 
