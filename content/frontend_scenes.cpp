@@ -26,9 +26,26 @@ void blocker(Runtime& rt, GameObject& popup) {
     fullScreen(rt, "Blocker", popup, kBlocker).raycastTarget = true;
 }
 
-/// A bar track with the fill image inside it; returns the fill ("<track>/Bar").
-Image& progressBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size) {
-    auto& track = panel(rt, "BarTrack", parent, kCentre, pos, size, kTrack);
+/// A popup's panel ("Panel"), `width` wide along the bottom of the screen.
+GameObject& bottomPanel(Runtime& rt, GameObject& popup, float width) {
+    return panel(rt, "Panel", popup, kBottom, {0, 8}, {width, 236}, kPanel);
+}
+
+// Every screen keeps the top centre free: the banners are drawn there (see the ad layout test),
+// and what a player taps or reads sits in the bottom band or the side columns.
+
+/// The game's name and tagline in the top-left column ("Title", "Subtitle").
+void gameTitle(Runtime& rt, GameObject& ui) {
+    label(rt, "Title", ui, kTopLeft, {28, -28}, {290, 150}, "School Missions", 56, kGold,
+          TextAlign::Left);
+    label(rt, "Subtitle", ui, kTopLeft, {28, -184}, {290, 64}, "A day of missions at school", 24,
+          kSoftText, TextAlign::Left);
+}
+
+/// A bar track along the bottom with the fill image inside it; returns the fill
+/// ("<track>/Bar").
+Image& progressBar(Runtime& rt, GameObject& parent, float y) {
+    auto& track = panel(rt, "BarTrack", parent, kBottom, {0, y}, {760, 40}, kTrack);
     auto& o = rt.createObject("Bar", &track);
     auto& r = o.addComponent<UiRect>();
     r.stretch();
@@ -43,7 +60,7 @@ Image& progressBar(Runtime& rt, GameObject& parent, Vec2 pos, Vec2 size) {
 Slider& slider(Runtime& rt, const char* name, GameObject& parent, Vec2 pos, Vec2 size,
                float value) {
     auto& o = rt.createObject(name, &parent);
-    place(o, kCentre, pos, size);
+    place(o, kTop, pos, size);
     o.addComponent<Image>().color = kTrack;
     auto& s = o.addComponent<Slider>();
     s.minValue = 0;
@@ -98,32 +115,33 @@ Settings& buildSettingsPanel(Runtime& rt, bool inGameplay) {
     settings.SettingOpenButton =
         &button(rt, "OpenButton", root, kTopRight, {-24, -24}, {150, 64}, "Settings", kQuiet, 26);
 
+    // The right-hand column, under the open button.
     auto& popup = rt.createObject("Popup", &root);
     popup.addComponent<UiRect>().stretch();
     blocker(rt, popup);
-    auto& p = panel(rt, "Panel", popup, kCentre, {0, 0}, {720, 540}, kPanel);
-    label(rt, "Title", p, kTop, {0, -20}, {400, 60}, "Settings", 44);
+    auto& p = panel(rt, "Panel", popup, kTopRight, {-16, -100}, {310, 600}, kPanel);
+    label(rt, "Title", p, kTop, {-20, -16}, {220, 56}, "Settings", 40);
     settings.SettingCloseButton =
-        &button(rt, "Close", p, kTopRight, {-18, -18}, {64, 64}, "X", kQuiet, 30);
+        &button(rt, "Close", p, kTopRight, {-12, -12}, {56, 56}, "X", kQuiet, 28);
 
     auto row = [&](const char* name, float y, const char* caption) {
-        label(rt, name, p, kCentre, {-250, y}, {180, 50}, caption, 30, kSoftText, TextAlign::Left);
+        label(rt, name, p, kTop, {0, y}, {270, 36}, caption, 26, kSoftText, TextAlign::Left);
     };
-    row("MusicLabel", 120, "Effects");
-    auto& music = slider(rt, "MusicSlider", p, {20, 120}, {320, 26}, 100);
+    row("MusicLabel", -86, "Effects");
+    auto& music = slider(rt, "MusicSlider", p, {-45, -142}, {190, 26}, 100);
     settings.MusicSlider = &music;
-    settings.MusicText = &label(rt, "MusicText", p, kCentre, {285, 120}, {120, 50}, "100%", 30);
-    row("VolumeLabel", 30, "Music");
-    auto& volume = slider(rt, "VolumeSlider", p, {20, 30}, {320, 26}, 100);
+    settings.MusicText = &label(rt, "MusicText", p, kTop, {100, -134}, {80, 40}, "100%", 26);
+    row("VolumeLabel", -196, "Music");
+    auto& volume = slider(rt, "VolumeSlider", p, {-45, -252}, {190, 26}, 100);
     settings.VolumeSlider = &volume;
-    settings.VolumeText = &label(rt, "VolumeText", p, kCentre, {285, 30}, {120, 50}, "100%", 30);
-    row("VibrationLabel", -60, "Vibration");
+    settings.VolumeText = &label(rt, "VolumeText", p, kTop, {100, -244}, {80, 40}, "100%", 26);
+    row("VibrationLabel", -306, "Vibration");
     settings.VibrationButtonOn =
-        &button(rt, "VibrationOn", p, kCentre, {40, -60}, {200, 64}, "On", kGo);
-    auto& off = button(rt, "VibrationOff", p, kCentre, {40, -60}, {200, 64}, "Off", kQuiet);
+        &button(rt, "VibrationOn", p, kTop, {0, -350}, {200, 64}, "On", kGo);
+    auto& off = button(rt, "VibrationOff", p, kTop, {0, -350}, {200, 64}, "Off", kQuiet);
     off.gameObject().setActive(false);
     settings.VibrationButtonOff = &off;
-    settings.HomeButton = &button(rt, "Home", p, kBottom, {0, 36}, {280, 76}, "Home", kButton, 34);
+    settings.HomeButton = &button(rt, "Home", p, kBottom, {0, 28}, {260, 76}, "Home", kButton, 34);
 
     music.onValueChanged.addPersistent(settings, "MusicBtn");
     volume.onValueChanged.addPersistent(settings, "VolumeBtn");
@@ -139,11 +157,9 @@ void buildBootScene(Runtime& rt, Scene&) {
 
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 140}, {1000, 110}, "School Missions", 84, kGold);
-    label(rt, "Subtitle", ui, kCentre, {0, 60}, {1000, 50}, "A day of missions at school", 32,
-          kSoftText);
-    Image& bar = progressBar(rt, ui, {0, -120}, {760, 44});
-    label(rt, "Caption", ui, kCentre, {0, -180}, {600, 44}, "Loading...", 28, kSoftText);
+    gameTitle(rt, ui);
+    Image& bar = progressBar(rt, ui, 100);
+    label(rt, "Caption", ui, kBottom, {0, 40}, {600, 44}, "Loading...", 28, kSoftText);
 
     rt.createObject("Boot").addComponent<LoadingStarting>().Bar = &bar;
 }
@@ -158,17 +174,15 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
 
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 220}, {1000, 110}, "School Missions", 84, kGold);
-    label(rt, "Subtitle", ui, kCentre, {0, 150}, {1000, 50}, "A day of missions at school", 32,
-          kSoftText);
-    menu.PlayBtn = &button(rt, "Play", ui, kCentre, {0, 10}, {380, 120}, "PLAY", kGo, 56);
-    const float row = -150;
-    auto& levelsBtn = button(rt, "Levels", ui, kCentre, {-390, row}, {240, 80}, "Levels", kButton);
+    gameTitle(rt, ui);
+    menu.PlayBtn = &button(rt, "Play", ui, {1, 0.5f}, {-40, 40}, {280, 140}, "PLAY", kGo, 56);
+    const float row = 84;
+    auto& levelsBtn = button(rt, "Levels", ui, kBottom, {-390, row}, {240, 80}, "Levels", kButton);
     menu.PolicyBtn =
-        &button(rt, "Privacy", ui, kCentre, {-130, row}, {240, 80}, "Privacy", kButton);
+        &button(rt, "Privacy", ui, kBottom, {-130, row}, {240, 80}, "Privacy", kButton);
     menu.VisitWebBtn =
-        &button(rt, "Website", ui, kCentre, {130, row}, {240, 80}, "Website", kButton);
-    menu.RateusBtn = &button(rt, "RateUs", ui, kCentre, {390, row}, {240, 80}, "Rate us", kButton);
+        &button(rt, "Website", ui, kBottom, {130, row}, {240, 80}, "Website", kButton);
+    menu.RateusBtn = &button(rt, "RateUs", ui, kBottom, {390, row}, {240, 80}, "Rate us", kButton);
     label(rt, "Hint", ui, kBottom, {0, 24}, {800, 36}, "Back (Esc) to leave the game", 24,
           kSoftText);
 
@@ -176,18 +190,20 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     auto& privacy = rt.createObject("PrivacyPopup", &ui);
     privacy.addComponent<UiRect>().stretch();
     blocker(rt, privacy);
-    auto& pp = panel(rt, "Panel", privacy, kCentre, {0, 0}, {820, 500}, kPanel);
-    label(rt, "Title", pp, kTop, {0, -24}, {600, 60}, "Privacy", 44);
-    label(rt, "Line1", pp, kCentre, {0, 100}, {760, 40},
-          "This game shows ads and counts how it is played.", 28, kSoftText);
-    label(rt, "Line2", pp, kCentre, {0, 55}, {760, 40},
-          "No name or contact is asked for or stored.", 28, kSoftText);
-    label(rt, "Line3", pp, kCentre, {0, 10}, {760, 40}, "The policy page has the details.", 28,
-          kSoftText);
-    auto& policyLink =
-        button(rt, "PolicyLink", pp, kCentre, {0, -70}, {420, 70}, "Read the policy", kQuiet, 28);
+    auto& pp = bottomPanel(rt, privacy, 1000);
+    label(rt, "Title", pp, kTopLeft, {28, -14}, {400, 50}, "Privacy", 38, Color::white(),
+          TextAlign::Left);
+    const char* lines[] = {"This game shows ads and counts how it is played.",
+                           "No name or contact is asked for or stored.",
+                           "The policy page has the details."};
+    for (int i = 0; i < 3; ++i)
+        label(rt, ("Line" + std::to_string(i + 1)).c_str(), pp, kTopLeft,
+              {28, -72.0f - 46.0f * static_cast<float>(i)}, {620, 40}, lines[i], 26, kSoftText,
+              TextAlign::Left);
+    auto& policyLink = button(rt, "PolicyLink", pp, kBottomRight, {-28, 112}, {300, 64},
+                              "Read the policy", kQuiet, 26);
     policyLink.onClick.addPersistent(menu, "VisitWebsitePolicy");
-    menu.PolicyOkBtn = &button(rt, "OK", pp, kBottom, {0, 30}, {240, 76}, "OK", kGo, 34);
+    menu.PolicyOkBtn = &button(rt, "OK", pp, kBottomRight, {-28, 28}, {300, 72}, "OK", kGo, 34);
     privacy.setActive(false);
     menu.PrivacyPopup = &privacy;
 
@@ -195,10 +211,10 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     auto& exitPopup = rt.createObject("ExitPopup", &ui);
     exitPopup.addComponent<UiRect>().stretch();
     blocker(rt, exitPopup);
-    auto& ep = panel(rt, "Panel", exitPopup, kCentre, {0, 0}, {620, 320}, kPanel);
-    label(rt, "Question", ep, kCentre, {0, 70}, {560, 60}, "Leave the game?", 42);
-    menu.YesBtn = &button(rt, "Yes", ep, kCentre, {-130, -60}, {220, 80}, "Yes", kDanger, 34);
-    menu.NoBtn = &button(rt, "No", ep, kCentre, {130, -60}, {220, 80}, "No", kGo, 34);
+    auto& ep = bottomPanel(rt, exitPopup, 620);
+    label(rt, "Question", ep, kTop, {0, -30}, {560, 60}, "Leave the game?", 42);
+    menu.YesBtn = &button(rt, "Yes", ep, kBottom, {-130, 30}, {220, 80}, "Yes", kDanger, 34);
+    menu.NoBtn = &button(rt, "No", ep, kBottom, {130, 30}, {220, 80}, "No", kGo, 34);
     exitPopup.setActive(false);
     menu.ExitPopup = &exitPopup;
 
@@ -206,29 +222,30 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     auto& levelPanel = rt.createObject("LevelPanel", &ui);
     levelPanel.addComponent<UiRect>().stretch();
     blocker(rt, levelPanel);
-    auto& lp = panel(rt, "Panel", levelPanel, kCentre, {0, 0}, {1000, 540}, kPanel);
-    label(rt, "Title", lp, kTop, {0, -24}, {600, 60}, "Choose a level", 44);
+    auto& lp = bottomPanel(rt, levelPanel, 1180);
+    label(rt, "Title", lp, kTopLeft, {24, -12}, {400, 48}, "Choose a level", 36, Color::white(),
+          TextAlign::Left);
     for (int i = 0; i < 5; ++i) {
         const std::string name = "Level" + std::to_string(i + 1);
-        auto& b = plainButton(rt, name.c_str(), lp, kCentre,
-                              {-360.0f + 180.0f * static_cast<float>(i), 40}, {150, 150}, kButton);
+        auto& b = plainButton(rt, name.c_str(), lp, kBottomLeft,
+                              {24.0f + 156.0f * static_cast<float>(i), 36}, {140, 140}, kButton);
         b.interactable = false;  // locked until UnlockLevels says otherwise
         auto& bo = b.gameObject();
         // Child 0 is the selection frame and child 1 the lock; the caption comes after them.
-        auto& frame = panel(rt, "Frame", bo, kBottom, {0, -26}, {150, 12}, kGold);
+        auto& frame = panel(rt, "Frame", bo, kBottom, {0, -22}, {140, 12}, kGold);
         frame.getComponent<Image>()->raycastTarget = false;
         frame.setActive(false);
-        label(rt, "Lock", bo, kBottom, {0, 8}, {150, 34}, "locked", 22, kSoftText);
+        label(rt, "Lock", bo, kBottom, {0, 8}, {140, 34}, "locked", 22, kSoftText);
         caption(rt, bo, std::to_string(i + 1), 56);
         b.onClick.addPersistent(levels, "LevelSelect", i);
         levels.LevelBtns.push_back(&bo);
     }
-    levels.Img = &label(rt, "Hint", lp, kCentre, {0, -90}, {800, 44}, "Pick a level, then Start",
-                        30, kSoftText)
+    levels.Img = &label(rt, "Hint", lp, kTopRight, {-24, -16}, {480, 40},
+                        "Pick a level, then Start", 28, kSoftText)
                       .gameObject();
-    auto& back = button(rt, "Back", lp, kBottom, {-200, 36}, {260, 76}, "Back", kQuiet, 34);
+    auto& back = button(rt, "Back", lp, kBottomRight, {-24, 24}, {260, 70}, "Back", kQuiet, 32);
     back.onClick.addPersistent(levels, "Back");
-    auto& startBtn = button(rt, "Start", lp, kBottom, {200, 36}, {260, 76}, "Start", kGo, 34);
+    auto& startBtn = button(rt, "Start", lp, kBottomRight, {-24, 104}, {260, 76}, "Start", kGo, 34);
     startBtn.onClick.addPersistent(loader, "LoadLevel");
     levelPanel.setActive(false);
     opener.panel = &levelPanel;
@@ -237,7 +254,7 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     // The level loader's wait, drawn over everything.
     auto& loading = canvas(rt, "LevelLoading", 30);
     fullScreen(rt, "Shade", loading, kLoadingShade).raycastTarget = true;
-    label(rt, "Caption", loading, kCentre, {0, 0}, {800, 60}, "Loading...", 44, kSoftText);
+    label(rt, "Caption", loading, kBottom, {0, 60}, {800, 60}, "Loading...", 44, kSoftText);
     loading.setActive(false);
     loader.LoadingCanvas = &loading;
 
@@ -248,14 +265,14 @@ void buildLoadingScene(Runtime& rt, Scene&) {
     buildSoundManager(rt);
     auto& ui = canvas(rt, "Canvas", 0);
     fullScreen(rt, "Background", ui, kBackground);
-    label(rt, "Title", ui, kCentre, {0, 120}, {1000, 90}, "Loading", 64, kGold);
-    auto& plain = label(rt, "LoadingText", ui, kCentre, {0, -40}, {1000, 50},
+    label(rt, "Title", ui, kTopLeft, {28, -28}, {290, 80}, "Loading", 56, kGold, TextAlign::Left);
+    auto& plain = label(rt, "LoadingText", ui, kBottom, {0, 160}, {1000, 50},
                         "Getting the school ready...", 32, kSoftText);
     plain.gameObject().setActive(false);
-    auto& withAd = label(rt, "LoadingAdText", ui, kCentre, {0, -40}, {1000, 50},
+    auto& withAd = label(rt, "LoadingAdText", ui, kBottom, {0, 160}, {1000, 50},
                          "Getting the school ready... an ad comes first", 32, kSoftText);
     withAd.gameObject().setActive(false);
-    Image& bar = progressBar(rt, ui, {0, -120}, {760, 44});
+    Image& bar = progressBar(rt, ui, 100);
 
     auto& loading = rt.createObject("Loading").addComponent<Loading>();
     loading.Bar = &bar;
@@ -278,7 +295,7 @@ void buildSchoolPlaceholder(Runtime& rt, Scene&) {
     }
 
     auto& hud = canvas(rt, "Canvas", 0);
-    label(rt, "Title", hud, kTop, {0, -24}, {800, 50}, "School (placeholder)", 34);
+    label(rt, "Title", hud, kBottom, {0, 24}, {800, 50}, "School (placeholder)", 34);
     buildSettingsPanel(rt, true);
 }
 

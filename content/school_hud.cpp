@@ -44,13 +44,13 @@ Hud buildHud(Runtime& rt) {
     h.health =
         &button(rt, "HealthButton", hud, kTopLeft, {24, -100}, {200, 60}, "+ Health", kDanger, 26);
     h.tools = buildToolBar(rt, hud);
-    h.miniMap = &panel(rt, "MiniMap", hud, {1, 1}, {-200, -24}, {180, 120}, kMiniMap);
+    h.miniMap = &panel(rt, "MiniMap", hud, kTopRight, {-24, -104}, {180, 120}, kMiniMap);
     label(rt, "Caption", *h.miniMap, kCentre, {0, 0}, {170, 40}, "Map", 22);
     // On a backing of its own: gold text alone is lost against the pale walls.
-    h.newMission = &panel(rt, "NewMissionText", hud, kTop, {0, -170}, {620, 64}, kBacking);
+    h.newMission = &panel(rt, "NewMissionText", hud, kBottom, {0, 120}, {560, 60}, kBacking);
     h.newMission->getComponent<Image>()->raycastTarget = false;
-    label(rt, "Label", *h.newMission, kCentre, {0, 0}, {600, 60}, "New mission! Follow the marker.",
-          34, kGold);
+    label(rt, "Label", *h.newMission, kCentre, {0, 0}, {540, 56}, "New mission! Follow the marker.",
+          32, kGold);
     h.newMission->setActive(false);
     return h;
 }
@@ -95,9 +95,9 @@ std::vector<Ref<GameObject>> rows(Runtime& rt, GameObject& parent, Vec2 first, f
 
 MissionPanels buildSmallMissionPanel(Runtime& rt, GameObject& hud) {
     MissionPanels p;
-    p.small = &panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -176}, {380, 206}, kSmallPanel);
-    p.smallTitle = &label(rt, "Title", *p.small, kTop, {0, -6}, {360, 36}, "Mission", 26, kGold);
-    p.smallRows = rows<StyledText>(rt, *p.small, {16, -44}, 31, {350, 30}, 22);
+    p.small = &panel(rt, "MissionSmallPanel", hud, kTopLeft, {24, -176}, {300, 206}, kSmallPanel);
+    p.smallTitle = &label(rt, "Title", *p.small, kTop, {0, -6}, {280, 36}, "Mission", 26, kGold);
+    p.smallRows = rows<StyledText>(rt, *p.small, {14, -44}, 31, {272, 30}, 20);
     // A tick at the end of each row, shown when the row's step is done.
     for (const Ref<GameObject>& row : p.smallRows)
         label(rt, "Tick", *row, {1, 0.5f}, {-18, 0}, {30, 30}, "\u2713", 26, kGo)
@@ -131,10 +131,12 @@ void buildMainMissionPanel(Runtime& rt, GameObject& canvas, MissionPanels& p) {
     auto& shade = rt.createObject("Shade", p.main);
     shade.addComponent<UiRect>().stretch();
     shade.addComponent<Image>().color = kPanelShade;
-    auto& board = panel(rt, "Panel", *p.main, kCentre, {0, 0}, {860, 520}, kGamePanel);
-    p.mainTitle = &label(rt, "Title", board, kTop, {0, -20}, {800, 60}, "Your mission", 40, kGold);
-    p.mainRows = rows<Text>(rt, board, {40, -100}, 58, {780, 54}, 28);
-    p.accept = &button(rt, "Accept", *p.main, kCentre, {0, -200}, {300, 80}, "Accept", kGo, 34);
+    auto& board = panel(rt, "Panel", *p.main, kBottom, {0, 8}, {1180, 236}, kGamePanel);
+    p.mainTitle = &label(rt, "Title", board, kTopLeft, {24, -10}, {600, 44}, "Your mission", 34,
+                         kGold, TextAlign::Left);
+    p.mainRows = rows<Text>(rt, board, {24, -56}, 35, {860, 34}, 24);
+    // On the panel's right end, beside the rows.
+    p.accept = &button(rt, "Accept", *p.main, kBottom, {450, 36}, {260, 80}, "Accept", kGo, 34);
     p.main->setActive(false);
 }
 
@@ -173,9 +175,10 @@ Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title
     auto& shade = rt.createObject("Shade", &root);
     shade.addComponent<UiRect>().stretch();
     shade.addComponent<Image>().color = kShade;
-    auto& p = panel(rt, "Panel", root, kCentre, {0, 0}, {680, 400}, kGamePanel);
-    label(rt, "Title", p, kTop, {0, -24}, {620, 70}, title, 48, titleColor);
-    label(rt, "Message", p, kCentre, {0, 30}, {600, 120}, message, 28).color = kMessage;
+    // Along the bottom, clear of the banners at the top.
+    auto& p = panel(rt, "Panel", root, kBottom, {0, 8}, {1000, 236}, kGamePanel);
+    label(rt, "Title", p, kTop, {0, -12}, {940, 56}, title, 40, titleColor);
+    label(rt, "Message", p, kTop, {0, -70}, {940, 66}, message, 24).color = kMessage;
     root.setActive(false);
     return {&root, &p};
 }
@@ -183,7 +186,7 @@ Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title
 /// A button along the bottom of a popup's panel, `x` from its centre.
 Button* popupButton(Runtime& rt, const Popup& p, const char* name, float x, Vec2 size,
                     const char* text, Color color, float fontSize = 30) {
-    return &button(rt, name, *p.panel, kBottom, {x, 30}, size, text, color, fontSize);
+    return &button(rt, name, *p.panel, kBottom, {x, 20}, size, text, color, fontSize);
 }
 
 }  // namespace

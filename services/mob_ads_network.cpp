@@ -249,18 +249,20 @@ BannerStatus& MobAdsNetwork::statusOf(const BannerSlot& slot) {
     return slot.custom ? statusOfCustomBanner : statusOfBanner;
 }
 
+sdk::AdSize MobAdsNetwork::bannerSize(bool custom) const {
+    if (custom) return sdk::AdSize::mediumRectangle();
+    return _bannerType == AdSizes::Banner ? sdk::AdSize::banner() : sdk::AdSize::smartBanner();
+}
+
 void MobAdsNetwork::requestBanner(BannerSlot& slot) {
     // Each request destroys the previous view of its kind first.
     if (slot.view) {
         slot.view->destroy();
         slot.view.reset();
     }
-    const sdk::AdSize size = slot.custom                      ? sdk::AdSize::mediumRectangle()
-                             : _bannerType == AdSizes::Banner ? sdk::AdSize::banner()
-                                                              : sdk::AdSize::smartBanner();
     slot.view = platform().mobileAds().createBannerView(
-        slot.custom ? Admob_Custom_Banner : Admob_Banner, size,
-        slot.custom ? _customBannerPosition : _bannerPosition);
+        slot.custom ? Admob_Custom_Banner : Admob_Banner, bannerSize(slot.custom),
+        bannerPosition(slot.custom));
     if (!slot.view) return;
     eng::Ref<MobAdsNetwork> self(this);
     slot.view->onBannerAdLoaded += [self, custom = slot.custom] {

@@ -66,6 +66,11 @@ class MobAdsNetwork : public eng::Behaviour<MobAdsNetwork>,
     void ShowCustomBanner();
     void HideCustomBanner();
     void RequestCustomBanner();
+    /// The size a banner (the custom one when `custom`) is requested at, and its position.
+    sdk::AdSize bannerSize(bool custom) const;
+    sdk::AdPosition bannerPosition(bool custom) const {
+        return custom ? _customBannerPosition : _bannerPosition;
+    }
 
     // Start-up.
     void InitializeAds();

@@ -41,34 +41,7 @@ void badge(eng::UiPainter& p, Rect r) {
 }  // namespace
 
 Rect BannerOverlay::placement(const BannerState& b, int width, int height) {
-    const float s = dpScale(height);
-    const float W = static_cast<float>(width), H = static_cast<float>(height);
-    const float w = b.size.fullWidth() ? W : static_cast<float>(b.size.width) * s;
-    const float h = static_cast<float>(b.size.height) * s;
-    float x = (W - w) / 2, y = H - h;  // top centre
-    switch (b.position) {
-        case AdPosition::Top:
-            break;
-        case AdPosition::Bottom:
-            y = 0;
-            break;
-        case AdPosition::TopLeft:
-            x = 0;
-            break;
-        case AdPosition::TopRight:
-            x = W - w;
-            break;
-        case AdPosition::BottomLeft:
-            x = 0, y = 0;
-            break;
-        case AdPosition::BottomRight:
-            x = W - w, y = 0;
-            break;
-        case AdPosition::Center:
-            y = (H - h) / 2;
-            break;
-    }
-    return {x, y, w, h};
+    return bannerArea(b.size, b.position, width, height);
 }
 
 void BannerOverlay::draw(eng::UiPainter& p, int width, int height) {

@@ -423,4 +423,35 @@ bool MobileAdsStandIn::initialized() const {
     return core_->initialized;
 }
 
+eng::Rect bannerArea(AdSize size, AdPosition position, int width, int height) {
+    const float s = static_cast<float>(height) / 400.0f;
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
+    const float w = size.fullWidth() ? W : static_cast<float>(size.width) * s;
+    const float h = static_cast<float>(size.height) * s;
+    float x = (W - w) / 2, y = H - h;  // top centre
+    switch (position) {
+        case AdPosition::Top:
+            break;
+        case AdPosition::Bottom:
+            y = 0;
+            break;
+        case AdPosition::TopLeft:
+            x = 0;
+            break;
+        case AdPosition::TopRight:
+            x = W - w;
+            break;
+        case AdPosition::BottomLeft:
+            x = 0, y = 0;
+            break;
+        case AdPosition::BottomRight:
+            x = W - w, y = 0;
+            break;
+        case AdPosition::Center:
+            y = (H - h) / 2;
+            break;
+    }
+    return {x, y, w, h};
+}
+
 }  // namespace sdk

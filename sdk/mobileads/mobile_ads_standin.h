@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math.h"
 #include "sdk/common/ad_screen.h"
 #include "sdk/common/pump.h"
 #include "sdk/common/settings.h"
@@ -22,6 +23,10 @@ struct BannerState {
     bool loaded = false;   ///< holds an ad
     bool visible = false;  ///< loaded and not hidden
 };
+
+/// Where a banner of `size` at `position` is on a `width` x `height` screen: pixels, origin
+/// bottom-left, with density-independent pixels scaled so that the screen is 400 dp high.
+eng::Rect bannerArea(AdSize size, AdPosition position, int width, int height);
 
 namespace detail {
 struct MobileAdsCore;
