@@ -32,6 +32,7 @@ using kit::kBottom;
 using kit::kBottomRight;
 using kit::kCentre;
 using kit::kTop;
+using kit::kTopLeft;
 using kit::kTopRight;
 using kit::solid;
 
@@ -158,7 +159,7 @@ GameObject& teleportDoor(Runtime& rt, GameObject& area, const char* name, Vec3 d
 void buildTeleportOverlay(Runtime& rt, GameObject& overlay) {
     overlay.addComponent<UiRect>().stretch();
     overlay.addComponent<Image>().color = kLoadingShade;
-    kit::label(rt, "Label", overlay, kCentre, {0, 0}, {600, 80}, "Loading...", 44, kGold);
+    kit::label(rt, "Label", overlay, kBottom, {0, 60}, {600, 80}, "Loading...", 44, kGold);
     overlay.addComponent<TeleportOverlay>().hideAfter = 1;
 }
 
@@ -197,12 +198,13 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
     auto& screen = rt.createObject("DialScreen", &canvas);
     screen.addComponent<UiRect>().stretch();
     screen.addComponent<Image>().color = kShade;  // takes the taps meant for the HUD below
-    auto& board = kit::panel(rt, "Board", screen, kCentre, {0, 0}, {560, 620}, kGamePanel);
-    kit::label(rt, "Title", board, kTop, {0, -16}, {520, 50}, "Open the locker", 38, kGold);
-    kit::label(rt, "Hint", board, kBottom, {0, 16}, {520, 60},
+    // In the right-hand column, clear of the banners at the top centre.
+    auto& board = kit::panel(rt, "Board", screen, kBottomRight, {-12, 12}, {316, 600}, kGamePanel);
+    kit::label(rt, "Title", board, kTop, {0, -12}, {296, 44}, "Open the locker", 32, kGold);
+    kit::label(rt, "Hint", board, kBottom, {0, 12}, {296, 90},
                "Drag sideways to turn the dial. Bring the red dot to the gold mark, three times.",
-               22, kSoftText);
-    auto& dialObj = kit::panel(rt, "Dial", board, kCentre, {0, -20}, {300, 300}, kSteel);
+               20, kSoftText);
+    auto& dialObj = kit::panel(rt, "Dial", board, kBottom, {0, 110}, {300, 300}, kSteel);
     dialObj.getComponent<Image>()->sprite = "circle";
     auto& inner = kit::panel(rt, "Inner", dialObj, kCentre, {0, 0}, {200, 200}, kQuiet);
     inner.getComponent<Image>()->sprite = "circle";
@@ -218,13 +220,13 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
         face.marks[k] = mark.getComponent<UiRect>();
     }
     // The padlock: its body, and the shackle that lifts when the lock opens.
-    auto& shackle = kit::panel(rt, "Shackle", board, kTop, {200, -160}, {56, 70}, kSteel);
-    kit::panel(rt, "Body", board, kTop, {200, -210}, {90, 70}, kGold);
+    auto& shackle = kit::panel(rt, "Shackle", board, kTop, {0, -62}, {56, 70}, kSteel);
+    kit::panel(rt, "Body", board, kTop, {0, -108}, {90, 70}, kGold);
     auto& paddle = rt.createObject("LockPaddle", &screen);
     face.paddle = shackle.getComponent<UiRect>();
     face.paddleRest = face.paddle->anchoredPosition;
 
-    auto& indication = kit::label(rt, "Indication", canvas, kTop, {0, -6}, {700, 44},
+    auto& indication = kit::label(rt, "Indication", canvas, kBottom, {0, 190}, {700, 44},
                                   "The locker is locked: find the combination!", 28, kGold);
     indication.gameObject().setActive(false);
 
@@ -301,7 +303,7 @@ Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at) {
     clock.dayLengthInMinutes = 60;
     // Under the main canvas, so popups cover the reading.
     auto& canvas = childCanvas(rt, "ClockCanvas", clockObj, -1);
-    auto& backing = kit::panel(rt, "Backing", canvas, kTopRight, {-230, -150}, {150, 44}, kBacking);
+    auto& backing = kit::panel(rt, "Backing", canvas, kTopRight, {-24, -300}, {150, 44}, kBacking);
     backing.getComponent<Image>()->raycastTarget = false;
     clock.TimerText =
         &kit::label(rt, "Digital", backing, kCentre, {0, 0}, {150, 44}, "", 28, kGold);
@@ -322,13 +324,16 @@ GameObject& buildStoryBook(Runtime& rt, GameObject& classroom, Vec3 at) {
     // The open book: its own canvas below the stand, so it goes with the classroom.
     auto& bookObj = childCanvas(rt, "Book", stand, 20);
     kit::fullScreen(rt, "Shade", bookObj, kShade);
-    auto& page = kit::panel(rt, "Page", bookObj, kCentre, {0, 0}, {900, 520}, kPaper);
-    kit::label(rt, "Title", page, kTop, {0, -18}, {820, 56}, "The School Story Book", 40, kInk);
-    auto& text =
-        kit::label(rt, "Text", page, kCentre, {0, 10}, {800, 300}, "", 34, kInk, TextAlign::Left);
-    auto& close = kit::button(rt, "Close", page, kBottom, {140, 24}, {220, 70}, "Close", kButton);
-    auto& mark =
-        kit::button(rt, "Bookmark", page, kBottom, {-140, 24}, {220, 70}, "Bookmark", kQuiet, 26);
+    // Along the bottom, clear of the banners at the top.
+    auto& page = kit::panel(rt, "Page", bookObj, kBottom, {0, 8}, {1180, 236}, kPaper);
+    kit::label(rt, "Title", page, kTopLeft, {24, -10}, {600, 48}, "The School Story Book", 36, kInk,
+               TextAlign::Left);
+    auto& text = kit::label(rt, "Text", page, kTopLeft, {24, -64}, {860, 160}, "", 30, kInk,
+                            TextAlign::Left);
+    auto& close =
+        kit::button(rt, "Close", page, kBottomRight, {-24, 24}, {220, 70}, "Close", kButton);
+    auto& mark = kit::button(rt, "Bookmark", page, kBottomRight, {-24, 112}, {220, 70}, "Bookmark",
+                             kQuiet, 26);
     auto& script = bookObj.addComponent<BookReadingScript>();
     script.Task = &text;
     script.story.assign(kStories.begin(), kStories.end());
@@ -340,7 +345,7 @@ GameObject& buildStoryBook(Runtime& rt, GameObject& classroom, Vec3 at) {
     // A button to open it again while in the classroom.
     auto& hud = childCanvas(rt, "BookHud", stand, -1);
     auto& open =
-        kit::button(rt, "OpenBook", hud, kTopRight, {-230, -210}, {150, 56}, "Book", kButton, 26);
+        kit::button(rt, "OpenBook", hud, kTopRight, {-24, -236}, {150, 56}, "Book", kButton, 26);
     open.onClick.addPersistent(standHandler, "OpenBook");
     return stand;
 }
