@@ -201,10 +201,10 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
     // In the right-hand column, clear of the banners at the top centre.
     auto& board = kit::panel(rt, "Board", screen, kBottomRight, {-12, 12}, {316, 600}, kGamePanel);
     kit::label(rt, "Title", board, kTop, {0, -12}, {296, 44}, "Open the locker", 32, kGold);
-    kit::label(rt, "Hint", board, kBottom, {0, 12}, {296, 90},
+    kit::label(rt, "Hint", board, kBottom, {0, 8}, {296, 84},
                "Drag sideways to turn the dial. Bring the red dot to the gold mark, three times.",
                20, kSoftText);
-    auto& dialObj = kit::panel(rt, "Dial", board, kBottom, {0, 110}, {300, 300}, kSteel);
+    auto& dialObj = kit::panel(rt, "Dial", board, kBottom, {0, 140}, {300, 300}, kSteel);
     dialObj.getComponent<Image>()->sprite = "circle";
     auto& inner = kit::panel(rt, "Inner", dialObj, kCentre, {0, 0}, {200, 200}, kQuiet);
     inner.getComponent<Image>()->sprite = "circle";
@@ -220,8 +220,9 @@ RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
         face.marks[k] = mark.getComponent<UiRect>();
     }
     // The padlock: its body, and the shackle that lifts when the lock opens.
-    auto& shackle = kit::panel(rt, "Shackle", board, kTop, {0, -62}, {56, 70}, kSteel);
-    kit::panel(rt, "Body", board, kTop, {0, -108}, {90, 70}, kGold);
+    // In the board's top corner, outside the ring of marks.
+    auto& shackle = kit::panel(rt, "Shackle", board, kTopRight, {-22, -60}, {36, 46}, kSteel);
+    kit::panel(rt, "Body", board, kTopRight, {-12, -92}, {56, 46}, kGold);
     auto& paddle = rt.createObject("LockPaddle", &screen);
     face.paddle = shackle.getComponent<UiRect>();
     face.paddleRest = face.paddle->anchoredPosition;

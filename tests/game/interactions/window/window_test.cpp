@@ -55,14 +55,19 @@ TEST_F(InteractionsWindow, a_classroom_door_swings_open_as_the_player_walks_up) 
     EXPECT_LT(a, 89);
 }
 
-TEST_F(InteractionsWindow, the_dial_screen_covers_the_corridor_with_the_dial_in_the_middle) {
+TEST_F(InteractionsWindow, the_dial_screen_covers_the_corridor_with_the_dial_on_the_right) {
     director().setPlayerPosition(1, 4);
     frames(1);
     stand(at("Corridor/CombinationLocker/LockerSpot").transform().position(), 0);
     frames(3);
     ASSERT_TRUE(active("Canvas/DialScreen"));
     shoot("school_locker_dial", 0.5);
-    const eng::Color rim = pixel(640 + 120, 360 - 20);  // on the steel ring of the dial
+    const eng::Rect dial =
+        at("Canvas/DialScreen/Board/Dial").getComponent<eng::UiRect>()->screenRect();
+    EXPECT_GT(dial.x, 640);  // clear of the banners at the top centre
+    // On the steel ring of the dial.
+    const eng::Color rim = pixel(static_cast<int>(dial.x + dial.w / 2 + 120),
+                                 static_cast<int>(dial.y + dial.h / 2 - 20));
     EXPECT_GT(rim.r, 0.6f);
     EXPECT_GT(rim.b, 0.6f);
 }
