@@ -13,12 +13,12 @@
 #include "engine/runtime/media.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/ui.h"
+#include "engine/world/world.h"
 #include "frontend/main_menu.h"
 #include "interactions/character_manager.h"
 #include "missions/location_marker.h"
 #include "missions/mission_handler.h"
 #include "missions/mission_manager.h"
-#include "missions/path_generator.h"
 #include "missions/step_handler.h"
 #include "thirdperson/controller.h"
 
@@ -235,14 +235,15 @@ void Autoplay::walkTo(GameObject& target, bool passThrough) {
         detour_ = flat(pos - goal).length() > 1e-3f ? flat(pos - goal) : Vec3{1, 0, 0};
     }
 
-    // Along the drawn path: the first corner not yet reached.
+    // Along the navigation path (the one the line draws to the marker's target): the first
+    // corner not yet reached.
     Vec3 aim = goal;
-    if (PathGenerator* pg = PathGenerator::instance.get();
-        pg && pg->lineRenderer && pg->lineRenderer->isActiveAndEnabled()) {
-        const auto& pts = pg->lineRenderer->points;
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            if (flat(pts[i] - pos).length() > 0.6f) {
-                aim = pts[i];
+    if (eng::World* world = eng::World::current();
+        world && world->calculatePath(pos, goal, path_) != eng::NavPathStatus::NotFound) {
+        const auto corners = path_.corners();
+        for (std::size_t i = 1; i < corners.size(); ++i)
+            if (flat(corners[i] - pos).length() > 0.6f) {
+                aim = corners[i];
                 break;
             }
     }

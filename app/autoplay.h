@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/base/math.h"
+#include "engine/nav/navmesh.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/random.h"
 #include "engine/runtime/ui.h"
@@ -134,4 +135,5 @@ class Autoplay {
     double atTargetFor_ = 0;
     eng::Vec3 detour_{};
     eng::Vec3 heading_{};
+    eng::NavPath path_;  ///< reused by every query
 };
