@@ -26,24 +26,25 @@ bool TeacherLesson::stepWatched() const {
     return false;
 }
 
-bool TeacherLesson::playerOutOfSeat() const {
+bool TeacherLesson::inClassroom() const {
     const LevelManager* lm = LevelManager::instance.get();
-    const CharacterManager* hub = CharacterManager::instance.get();
-    return lm && hub && lm->currentArea == classroomArea && !hub->characterSetOnSit;
+    return lm && lm->currentArea == classroomArea;
 }
 
 void TeacherLesson::update() {
     timer_ -= static_cast<float>(eng::rt().time().deltaTime);
+    const bool wasAtBoard = atBoard_;
     if (timer_ <= 0) turn(!atBoard_);
-    // Caught when she sees it begin: turning round on a standing player, or a player standing
-    // up in front of her. A step that starts while she looks, or a revived player, gets until
-    // her next turn.
-    const bool watching = stepWatched();
-    const bool seen = !atBoard_ && watching && playerOutOfSeat();
-    if (seen && !seen_ && watching_)
+    // She catches what she sees happen: turning round on a player out of their seat, or a
+    // player getting up in front of her. A player who walks in while she looks, or plays on
+    // after a revive, has until her next turn.
+    const CharacterManager* hub = CharacterManager::instance.get();
+    const bool seated = hub && hub->characterSetOnSit;
+    const bool turnedRound = wasAtBoard && !atBoard_;
+    const bool stoodUp = wasSeated_ && !seated && !atBoard_;
+    if ((turnedRound || stoodUp) && !seated && inClassroom() && stepWatched())
         if (TeacherActions* t = teacher_.get()) t->PlayerCaught();
-    seen_ = seen;
-    watching_ = watching;
+    wasSeated_ = seated;
 }
 
 void TeacherLesson::reflect(eng::Reflect<TeacherLesson>& r) {

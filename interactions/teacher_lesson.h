@@ -1,7 +1,8 @@
 #pragma once
 // The teacher's lesson: turns to the board and back to the class on a timer (the animator's
-// "WorkingBoard" through TeacherActions), and catches a player who is out of their seat in the
-// classroom when she turns round while a step that forbids it is under way.
+// "WorkingBoard" through TeacherActions), and, while a step that forbids it is under way,
+// catches a player she sees out of their seat in the classroom: when she turns round, or when
+// the player gets up in front of her.
 #include <vector>
 
 #include "engine/runtime/handle.h"
@@ -31,11 +32,10 @@ class TeacherLesson : public eng::Behaviour<TeacherLesson> {
   private:
     void turn(bool toBoard);
     bool stepWatched() const;
-    bool playerOutOfSeat() const;
+    bool inClassroom() const;
 
     eng::Ref<TeacherActions> teacher_;
     float timer_ = 0;
     bool atBoard_ = false;
-    bool seen_ = false;      ///< the rule was broken in her sight last frame
-    bool watching_ = false;  ///< a watched step was under way last frame
+    bool wasSeated_ = false;  ///< the player was seated last frame
 };

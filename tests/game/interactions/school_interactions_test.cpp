@@ -158,6 +158,23 @@ TEST_F(LoadedSchoolTest, a_step_that_fails_when_caught_is_watched_by_the_teacher
     EXPECT_EQ(lesson->watchedSteps[0].get(), at("Corridor/Lockers").getComponent<StepHandler>());
 }
 
+TEST_F(SchoolInteractions, getting_up_in_front_of_her_is_caught_and_walking_in_is_not_at_once) {
+    auto& lesson = component<TeacherLesson>("Classroom/Teacher");
+    auto& watched = component<StepHandler>("Classroom/Blackboard Spot");
+    lesson.watchedSteps.push_back(&watched);
+    put(at("Classroom/Chair_1_1/Seat_1_1/SeatArea").transform().position(), 90);
+    frames(3);
+    click("Canvas/HUD/SitButton");
+    seconds(6.2);  // she has turned to face the class
+    ASSERT_FALSE(lesson.atBoard());
+    watched.setMe(0);
+    frames(2);
+    EXPECT_FALSE(log->contains("Player caught"));  // a step that starts while she looks
+    click("Canvas/HUD/StandButton");
+    frames(2);
+    EXPECT_EQ(log->count("Player caught"), 1u);
+}
+
 TEST_F(SchoolInteractions, a_seated_player_is_not_caught) {
     auto& lesson = component<TeacherLesson>("Classroom/Teacher");
     auto& watched = component<StepHandler>("Classroom/Blackboard Spot");
