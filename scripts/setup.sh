@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev libimgui-dev libglew-dev libgl-dev
   fonts-dejavu-core zlib1g-dev
+  clang-14 libclang-rt-14-dev
 )
 if [ "${SCHOOL_WINDOW_TESTS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds every target and runs every test.
 # Window tests run under Xvfb (started here when no display is available).
-# SCHOOL_SANITIZERS=1 also builds and runs everything under ASan and UBSan.
+# Then runs the fuzz targets briefly (scripts/fuzz.sh). SCHOOL_SANITIZERS=1 also builds and runs
+# everything under ASan and UBSan with GCC, SCHOOL_SANITIZERS=clang with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SCHOOL_WINDOW_TESTS=1 ./scripts/setup.sh
@@ -30,9 +31,18 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 ctest --preset debug -j"$jobs"
 
-# The address and undefined-behaviour sanitizer build as well, when asked.
-if [ "${SCHOOL_SANITIZERS:-0}" = 1 ]; then
-  cmake --preset sanitizers >/dev/null
-  cmake --build --preset sanitizers -j"$jobs"
-  ctest --preset sanitizers -j"$jobs"
+# Every loader of outside input under libFuzzer, a few seconds each (SCHOOL_FUZZ_SECONDS).
+SCHOOL_JOBS="$jobs" ./scripts/fuzz.sh "${SCHOOL_FUZZ_SECONDS:-8}"
+
+# The address and undefined-behaviour sanitizer build as well, when asked: 1 with GCC, clang
+# with clang (whose undefined-behaviour sanitizer also catches float-to-int overflows).
+case "${SCHOOL_SANITIZERS:-0}" in
+  1) sanitizers=sanitizers ;;
+  clang) sanitizers=sanitizers-clang ;;
+  *) sanitizers="" ;;
+esac
+if [ -n "$sanitizers" ]; then
+  cmake --preset "$sanitizers" >/dev/null
+  cmake --build --preset "$sanitizers" -j"$jobs"
+  ctest --preset "$sanitizers" -j"$jobs"
 fi
