@@ -25,7 +25,9 @@ std::string parseRemoteValues(std::string_view json, RemoteValues& out) {
 }
 
 void RemoteConfigDelivery::wait(std::function<void()> onReceived) {
-    if (onReceived) waiting_.push_back(std::move(onReceived));
+    if (!onReceived) return;
+    if (waiting_.size() == kMaxWaiting) waiting_.erase(waiting_.begin());
+    waiting_.push_back(std::move(onReceived));
 }
 
 void RemoteConfigDelivery::deliver(RemoteValues values) {

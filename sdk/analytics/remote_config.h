@@ -20,8 +20,11 @@ std::string parseRemoteValues(std::string_view json, RemoteValues& out);
 
 class RemoteConfigDelivery {
   public:
-    /// Registers onReceived (once) for the next arrival; an empty function is ignored.
+    /// Registers onReceived (once) for the next arrival; an empty function is ignored. A game
+    /// that asks again while nothing arrives (no source, a long outage) keeps at most
+    /// kMaxWaiting callbacks, the latest ones.
     void wait(std::function<void()> onReceived);
+    static constexpr std::size_t kMaxWaiting = 64;
     std::size_t waiting() const { return waiting_.size(); }
 
     /// Installs values and runs the waiting callbacks. Callbacks registered from inside one wait

@@ -113,6 +113,17 @@ TEST_F(ServiceTest, an_unusable_queue_file_is_named_in_the_error_and_events_are_
     EXPECT_EQ(service.pendingEvents(), -1);
 }
 
+TEST_F(ServiceTest, asking_again_and_again_with_no_source_keeps_a_bounded_number_of_callbacks) {
+    RemoteConfigDelivery delivery;
+    int ran = 0;
+    for (int i = 0; i < 1000; ++i) delivery.wait([&ran, i] { ran += i >= 936; });
+    EXPECT_EQ(delivery.waiting(), RemoteConfigDelivery::kMaxWaiting);
+    delivery.deliver({{"bannerDisplay", "false"}});
+    EXPECT_EQ(ran, 64) << "the latest requests are the ones kept";
+    EXPECT_EQ(delivery.waiting(), 0u);
+    EXPECT_EQ(delivery.value("bannerDisplay", "true"), "false");
+}
+
 TEST_F(ServiceTest, remote_config_callback_arrives_on_update_not_during_the_request) {
     writeFile("config.json", R"({"bannerDisplay":"false","openAppDisplay":true})");
     auto s = settings();
