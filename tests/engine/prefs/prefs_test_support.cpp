@@ -13,31 +13,6 @@
 
 namespace prefs_test {
 
-bool KilledWriter::killed() const {
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-KilledWriter killAfterAcks(int acksBeforeKill, const std::function<void(int ackFd)>& writer) {
-    KilledWriter out;
-    int fds[2];
-    if (pipe(fds) != 0) return out;
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        writer(fds[1]);
-        _exit(5);
-    }
-    close(fds[1]);
-    std::int32_t n = 0;
-    while (read(fds[0], &n, sizeof n) == sizeof n) {
-        out.lastAck = n;
-        if (++out.received == acksBeforeKill) kill(child, SIGKILL);
-    }
-    close(fds[0]);
-    waitpid(child, &out.status, 0);
-    return out;
-}
-
 ScratchDir::ScratchDir() {
     std::string tmpl = (std::filesystem::path(testing::TempDir()) / "prefs_XXXXXX").string();
     if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed for " << tmpl;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "engine/base/log.h"
+#include "support/killed_writer.h"
 
 namespace prefs_test {
 
@@ -48,16 +48,6 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& folder)
 /// "ok" when SQLite finds the file sound.
 std::string integrity(const std::filesystem::path& file);
 
-/// A writer killed with SIGKILL: how many numbers it acknowledged, the last one (-1: none) and
-/// its wait status.
-struct KilledWriter {
-    int received = 0;
-    int lastAck = -1;
-    int status = 0;
-    bool killed() const;
-};
-/// Runs writer(ackFd) in a forked child that writes int32 acknowledgements to ackFd and never
-/// returns, and kills it once acksBeforeKill of them arrived.
-KilledWriter killAfterAcks(int acksBeforeKill, const std::function<void(int ackFd)>& writer);
+using testsupport::killAfterAcks;
 
 }  // namespace prefs_test

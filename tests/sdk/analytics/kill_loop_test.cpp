@@ -1,8 +1,6 @@
 // kill -9 of the game at random moments, round after round on one queue file, with a row in it
 // that can never be sent: every acknowledged event arrives, none twice, the bad row goes aside.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "analytics_fixture.h"
 #include "sdk/analytics/event_queue.h"
 #include "support/analytics_collector.h"
+#include "support/killed_writer.h"
 
 namespace eng::testing {
 namespace {
@@ -57,26 +56,11 @@ TEST_F(KillLoop, every_acknowledged_event_arrives_exactly_once_across_random_kil
     for (int round = 0; round < rounds(); ++round) {
         if (round % 3 == 2)  // now and then the collector keeps the batch but loses the ack
             collector.failNextRequests(1, AnalyticsCollector::Failure::AfterRecording);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            appendUntilKilled(s, next, fds[1]);
-        }
-        close(fds[1]);
-        const int killAfter = 1 + static_cast<int>(random() % 25);
-        std::int32_t n = 0;
-        for (int received = 0; read(fds[0], &n, sizeof n) == sizeof n;) {
-            lastAck = n;
-            acknowledged.insert(n);
-            if (++received == killAfter) kill(child, SIGKILL);
-        }
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": status " << status;
+        const auto run = testsupport::killAfterAcks(
+            1 + static_cast<int>(random() % 25), [&](int ack) { appendUntilKilled(s, next, ack); },
+            [&](std::int32_t n) { acknowledged.insert(n); });
+        ASSERT_TRUE(run.killed()) << "round " << round << ": status " << run.status;
+        lastAck = run.lastAck;
         // An append that was on disk but not yet acknowledged is sent too; numbering goes on
         // past it so that no two events share a name.
         next = lastAck + 2;
