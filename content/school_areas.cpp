@@ -198,6 +198,8 @@ Area buildCorridor(Runtime& rt) {
     teleportDoor(rt, env, "DoorToClassroom", {-10, 0, 0}, -1, 0, 1);
     teleportDoor(rt, env, "DoorToYard", {10, 0, 0}, 1, 2, 5);
     buildCombinationLocker(rt, env, {2.2f, 0, 2.35f});
+    buildPlainLocker(rt, env, "OpenLocker0", {3.2f, 0, 2.35f});
+    buildPlainLocker(rt, env, "OpenLocker1", {4.2f, 0, 2.35f});
     addSpawn(rt, a, 2, {-7, 0, 0}, 90);
     addSpawn(rt, a, 3, {7, 0, 0}, -90);
     addSpawn(rt, a, 4, {0, 0, -1}, 90);

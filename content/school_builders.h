@@ -204,6 +204,9 @@ void buildTeleportOverlay(Runtime& rt, GameObject& overlay);
 /// A combination locker whose door faces the corridor at `front`, with the spot in front that
 /// brings up the dial; a step target ("CombinationLocker") completed when it unlocks.
 GameObject& buildCombinationLocker(Runtime& rt, GameObject& corridor, Vec3 front);
+/// A locker without a lock whose door swings open as the player walks up to it.
+GameObject& buildPlainLocker(Runtime& rt, GameObject& corridor, const std::string& name,
+                             Vec3 front);
 /// The dial screen shared by every locker (it hides itself at start).
 RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas);
 /// The teacher's actions and her lesson at the board.

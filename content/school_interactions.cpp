@@ -194,6 +194,18 @@ GameObject& buildCombinationLocker(Runtime& rt, GameObject& corridor, Vec3 front
     return locker;
 }
 
+GameObject& buildPlainLocker(Runtime& rt, GameObject& corridor, const std::string& name,
+                             Vec3 front) {
+    // No lock: its door opens for a player who walks up to it and closes once they go.
+    auto& locker = marker(rt, name, &corridor, front);
+    solid(rt, "Cabinet", &locker, front + Vec3{0, 1, 0.27f}, {0.9f, 2, 0.46f}, kLocker);
+    vLocker& door =
+        buildSwingLeaf(rt, locker, "LockerDoor", front + Vec3{-0.44f, 0.02f, 0.02f}, 0,
+                       {0.88f, 1.96f, 0.04f}, {1.2f, 2, 1.6f}, {0.44f, 1, -0.8f}, kLockerDoor);
+    door.openBothSide = false;
+    return locker;
+}
+
 RotateAndAnimateUI& buildDialScreen(Runtime& rt, GameObject& canvas) {
     auto& screen = rt.createObject("DialScreen", &canvas);
     screen.addComponent<UiRect>().stretch();
@@ -380,6 +392,11 @@ GameObject& buildBoardCutScene(Runtime& rt, GameObject& classroom, TeacherAction
     cut.OnCutSceneEnd.addPersistent(cut, "ChangePosition");
     cut.OnCutSceneEnd.addPersistent(show, "Hide");
     cut.OnCutSceneEnd.addPersistent(step, "completeMe");
+    // The chalk on her desk jumps to the board's ledge as she starts writing.
+    auto& chalk = box(rt, "Chalk", target, {0, 0, 0}, {0.1f, 0.04f, 0.04f}, Color::white());
+    chalk.transform().setPosition({-33.5f, 0.93f, 3.6f});
+    chalk.addComponent<vChangePosition>().FinalPosition = {-34.68f, 0.92f, 0.6f};
+    cut.OnCutSceneStart.addPersistent(*chalk.getComponent<vChangePosition>(), "ChangePosition");
     scene.setActive(false);
     return target;
 }

@@ -217,10 +217,24 @@ TEST_F(SchoolInteractions, the_story_book_opens_at_its_lectern_and_reading_it_co
     EXPECT_FALSE(step.StepActive);
 }
 
+TEST_F(SchoolInteractions, a_plain_locker_opens_for_a_player_walking_up_and_closes_after) {
+    director().setPlayerPosition(1, 4);
+    frames(1);
+    auto& door = component<vLocker>("Corridor/OpenLocker0/LockerDoor");
+    put(at("Corridor/OpenLocker0").transform().position() + eng::Vec3{0, 0, -1}, 0);
+    frames(50);
+    EXPECT_EQ(door.state, DoorState::Opened);
+    EXPECT_NEAR(door.currentDoorAngle(), 90, 1e-3f);  // out into the corridor
+    put({-5, 0, -1.5f}, 180);
+    seconds(2);
+    EXPECT_EQ(door.state, DoorState::Closed);
+}
+
 TEST_F(SchoolInteractions, the_lesson_cut_scene_plays_four_seconds_then_moves_the_player) {
     auto& step = component<StepHandler>("Classroom/BoardCutScene");
     step.setMe(0);
     frames(1);
+    EXPECT_NEAR(at("Classroom/BoardCutScene/Chalk").transform().position().x, -34.68f, 1e-3f);
     EXPECT_TRUE(active("Classroom/BoardCutScene/Scene"));
     EXPECT_EQ(eng::Camera::main()->gameObject().name(), "CutSceneCamera");
     EXPECT_TRUE(player().getComponent<ThirdPersonController>()->lockMovement);
