@@ -75,9 +75,8 @@ void RotateAndAnimateUI::onEnable() {
     if (eng::UiRect* d = dialer.get()) d->transform().setLocalRotation(eng::Quat::identity());
     currentStep = 0;
     isUnlocked = false;
-    // Not in the original order of things, but needed: a drag the screen never saw begin
-    // (the joystick's finger, or a drag cut short when the last opening closed) must not turn
-    // the dial from a stale starting point.
+    // A drag the screen never saw begin (the joystick's finger, or a drag cut short when the
+    // last opening closed) must not turn the dial from a stale starting point.
     isDragging = false;
     eng::Random& random = eng::rt().random();
     for (float& a : combinationAngles) a = static_cast<float>(random.range(0, 360));
