@@ -203,20 +203,20 @@ struct Player::Impl {
                         taken = (*it)->press(e.x, e.y);
                     if (taken || modal) break;
                     mouseHeld = true;
-                    rt.queuePointer({PointerEvent::Down, {e.x, e.y}, 0});
+                    rt.queuePointer({PointerEvent::Down, {e.x, e.y}, PointerEvent::kMouse});
                     rt.input().touchBegin(Input::kMouseFinger, {e.x, e.y});
                     break;
                 }
                 case InputEvent::MouseUp:
                     if (e.button != 0 || !mouseHeld) break;
                     mouseHeld = false;
-                    rt.queuePointer({PointerEvent::Up, {e.x, e.y}, 0});
+                    rt.queuePointer({PointerEvent::Up, {e.x, e.y}, PointerEvent::kMouse});
                     rt.input().touchEnd(Input::kMouseFinger, {e.x, e.y});
                     break;
                 case InputEvent::MouseMove:
                     rt.input().setMousePosition({e.x, e.y});
                     if (mouseHeld) {
-                        rt.queuePointer({PointerEvent::Move, {e.x, e.y}, 0});
+                        rt.queuePointer({PointerEvent::Move, {e.x, e.y}, PointerEvent::kMouse});
                         rt.input().touchMove(Input::kMouseFinger, {e.x, e.y});
                         rt.input().addMouseDelta({e.dx * 0.1f, e.dy * 0.1f});
                     }

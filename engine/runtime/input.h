@@ -68,6 +68,8 @@ class Input {
     void setAxis(std::string_view name, float value);
     /// Adds to "Mouse X"/"Mouse Y" for the next frame only.
     void addMouseDelta(Vec2 d) { mouseDeltaNext_ = mouseDeltaNext_ + d; }
+    /// Drops this frame's mouse motion from "Mouse X"/"Mouse Y" (a drag the UI holds).
+    void discardMouseDelta() { mouseDelta_ = {}; }
     void setMousePosition(Vec2 p) { mouse_ = p; }
     /// Starts, moves or ends a touch for the next frame.
     void touchBegin(int finger, Vec2 pos);

@@ -132,6 +132,8 @@ void Runtime::frame(double realSeconds) {
     // Input and UI events: clicks reach buttons before the frame's update calls read state.
     ui::dispatchPointers(pointerQueue_);
     pointerQueue_.clear();
+    // A drag that began on the UI moves its slider, joystick or dial, not the view.
+    if (ui::heldByUi(PointerEvent::kMouse)) input_.discardMouseDelta();
     flushStarts();
 
     // Scripts step the world once per frame.

@@ -60,6 +60,7 @@ struct PointerEvent {
     enum Kind { Down, Up, Move } kind = Down;
     Vec2 position;  ///< pixels, origin bottom-left
     int pointerId = 0;
+    static constexpr int kMouse = 0;  ///< the desktop mouse's pointer id
 };
 
 class Runtime {

@@ -147,6 +147,12 @@ Capture* captureOf(int id) {
     return nullptr;
 }
 
+/// The pointers captured at some moment of the last pointer phase (its Up may have come since).
+std::vector<int>& heldThisPhase() {
+    static std::vector<int> held;
+    return held;
+}
+
 void dispatchPointer(const PointerEvent& e);
 }  // namespace
 
@@ -169,8 +175,16 @@ void collectGraphics(std::vector<Graphic*>& out) {
 }
 
 void dispatchPointers(const std::vector<PointerEvent>& events) {
+    std::vector<int>& held = heldThisPhase();
+    held.clear();
+    for (const Capture& c : captures()) held.push_back(c.pointerId);
     // By index: a listener may queue more, which are delivered in this same pass.
     for (std::size_t i = 0; i < events.size(); ++i) dispatchPointer(events[i]);
+}
+
+bool heldByUi(int pointerId) {
+    const std::vector<int>& held = heldThisPhase();
+    return std::find(held.begin(), held.end(), pointerId) != held.end();
 }
 
 namespace {
@@ -185,6 +199,7 @@ void dispatchPointer(const PointerEvent& e) {
                 break;
             }
         if (!hit) return;
+        heldThisPhase().push_back(e.pointerId);
         GameObject& o = hit->gameObject();
         Component* target = nullptr;
         if (auto* j = o.getComponentInParent<Joystick>(); j && j->isActiveAndEnabled()) {
@@ -199,7 +214,7 @@ void dispatchPointer(const PointerEvent& e) {
             target = b;
             b->onPointerDown.invoke();
         }
-        if (!target) return;
+        // Held by the UI even over a plain panel: its drag is not the view's.
         if (auto* cap = captureOf(e.pointerId))
             cap->target = target;
         else

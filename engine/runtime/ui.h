@@ -142,8 +142,12 @@ namespace ui {
 /// The frame's pointer phase: delivers the queued events in order, with those queued meanwhile. A
 /// Down goes to the topmost raycast target under it, which finds its button, slider or joystick (on
 /// itself or its parents) and captures that pointer id until its Up; Moves and the Up go to the
-/// capture.
+/// capture. A Down on any raycast target (a panel, a shade) captures the pointer for the UI too,
+/// with nothing to move.
 void dispatchPointers(const std::vector<PointerEvent>& events);
+/// Whether pointer `pointerId` belonged to the UI at some moment of the last pointer phase: its
+/// drag started on a raycast target and is the UI's, not the view's.
+bool heldByUi(int pointerId);
 /// A full click on a button (pointer down, up, click), as a scenario sends it; false (and
 /// nothing sent) when the button is inactive or not interactable.
 bool click(Button& b);

@@ -335,4 +335,75 @@ TEST(UiJoystick, disabling_a_held_stick_releases_it) {
     EXPECT_EQ(rt.input().getAxis("Horizontal"), 0);
 }
 
+// ---- Pointer capture and the view -----------------------------------------------------------
+
+// A drag of the mouse starts on one of these and moves 120 px to the right over three frames:
+// only a drag from the open screen turns the view ("Mouse X"), every frame of it.
+struct DragCase {
+    const char* name;
+    Vec2 start;
+    bool turnsTheView;
+};
+
+class UiDragTest : public ::testing::TestWithParam<DragCase> {
+  protected:
+    UiDragTest() : canvas(makeCanvas(rt, "Canvas")) {
+        GameObject& s = rt.createObject("Slider", &canvas);
+        placed(s, {0, 0}, {0, 0}, {100, 100}, {300, 30});
+        s.addComponent<Image>();
+        slider = &s.addComponent<Slider>();
+        GameObject& p = rt.createObject("Panel", &canvas);
+        placed(p, {1, 1}, {1, 1}, {0, 0}, {200, 200});
+        p.addComponent<Image>();  // a plain raycast target with no control on it
+        GameObject& b = rt.createObject("Button", &canvas);
+        placed(b, {1, 0}, {1, 0}, {0, 0}, {200, 100});
+        b.addComponent<Image>();
+        b.addComponent<Button>();
+    }
+    Runtime rt;
+    GameObject& canvas;
+    Slider* slider = nullptr;
+};
+
+TEST_P(UiDragTest, only_a_drag_from_the_open_screen_turns_the_view) {
+    const DragCase& c = GetParam();
+    Vec2 at = c.start;
+    rt.queuePointer({PointerEvent::Down, at, PointerEvent::kMouse});
+    for (int f = 0; f < 3; ++f) {
+        at.x += 40;
+        rt.queuePointer({PointerEvent::Move, at, PointerEvent::kMouse});
+        rt.input().addMouseDelta({4, 0});
+        if (f == 2) rt.queuePointer({PointerEvent::Up, at, PointerEvent::kMouse});
+        rt.frame(1.0 / 60);
+        EXPECT_FLOAT_EQ(rt.input().getAxis("Mouse X"), c.turnsTheView ? 4 : 0) << "frame " << f;
+    }
+    // Once it is over, the next drag from the open screen turns the view again.
+    rt.queuePointer({PointerEvent::Down, {640, 360}, PointerEvent::kMouse});
+    rt.input().addMouseDelta({4, 0});
+    rt.frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(rt.input().getAxis("Mouse X"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, UiDragTest,
+                         ::testing::Values(DragCase{"on_a_slider", {110, 115}, false},
+                                           DragCase{"on_a_button", {1180, 50}, false},
+                                           DragCase{"on_a_plain_panel", {1180, 620}, false},
+                                           DragCase{"on_the_open_screen", {640, 360}, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(UiDrag, a_drag_from_a_slider_moves_the_slider_and_not_the_view) {
+    Runtime rt;
+    GameObject& canvas = makeCanvas(rt, "Canvas");
+    GameObject& o = rt.createObject("Effects", &canvas);
+    placed(o, {0, 0}, {0, 0}, {100, 100}, {300, 30});
+    o.addComponent<Image>();
+    auto& s = o.addComponent<Slider>();
+    rt.queuePointer({PointerEvent::Down, {100, 115}, PointerEvent::kMouse});
+    rt.queuePointer({PointerEvent::Move, {220, 115}, PointerEvent::kMouse});
+    rt.input().addMouseDelta({12, 0});
+    rt.frame(1.0 / 60);
+    EXPECT_NEAR(s.value(), 0.4f, 1e-4f);
+    EXPECT_EQ(rt.input().getAxis("Mouse X"), 0);
+}
+
 }  // namespace
