@@ -54,10 +54,12 @@ class RecordingDevice : public DeviceServices {
     bool internetReachable() const override { return reachable; }
     void vibrate() override { ++vibrations; }
     void setSleepTimeout(int seconds) override { sleepTimeout = seconds; }
-    void showToast(std::string_view) override {}  // headless: no host activity, dropped
+    // Headless there is no host activity to show it; the request is kept for scenarios.
+    void showToast(std::string_view message) override { toasts.emplace_back(message); }
 
     bool reachable = true;
     std::vector<std::string> opened;
+    std::vector<std::string> toasts;
     int quits = 0;
     int vibrations = 0;
     int sleepTimeout = 0;

@@ -144,6 +144,9 @@ void Animator::update() {
 void Animator::reflect(Reflect<Animator>& r) {
     r.op("Play", &Animator::playByName);
     r.op("SetTrigger", &Animator::setTriggerByName);
+    r.property("state", &Animator::currentState);
+    r.field("defaultState", &Animator::defaultState);
+    r.field("speed", &Animator::speed);
 }
 
 // ---- Sound ----------------------------------------------------------------------------------
@@ -215,6 +218,12 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
     r.op("Play", &AudioSource::play);
     r.op("Stop", &AudioSource::stop);
     r.field("loop", &AudioSource::loop);
+    r.property("volume", &AudioSource::volume, &AudioSource::setVolume);
+    r.field("mute", &AudioSource::mute);
+    r.property(
+        "clip", [](const AudioSource& s) { return s.clip.name; },
+        [](AudioSource& s, const std::string& name) { s.clip.name = name; });
+    r.property("isPlaying", &AudioSource::isPlaying);
 }
 
 // ---- Particles ------------------------------------------------------------------------------
@@ -239,6 +248,14 @@ void Lifetime::start() {
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
     r.op("Play", &ParticleSystem::play);
     r.op("Stop", &ParticleSystem::stop);
+    r.property("isPlaying", &ParticleSystem::isPlaying);
+    r.field("playCount", &ParticleSystem::playCount);
+    r.field("loop", &ParticleSystem::loop);
+}
+
+void LineRenderer::reflect(Reflect<LineRenderer>& r) {
+    r.field("points", &LineRenderer::points);
+    r.field("width", &LineRenderer::width);
 }
 
 // ---- Camera ---------------------------------------------------------------------------------

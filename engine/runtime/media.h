@@ -252,6 +252,7 @@ class LineRenderer : public Behaviour<LineRenderer> {
     float width = 0.15f;
     Color color{0.2f, 0.8f, 1.0f, 1};
     void setPositions(const Vec3* p, std::size_t n) { points.assign(p, p + n); }
+    static void reflect(Reflect<LineRenderer>& r);
     std::size_t positionCount() const { return points.size(); }
     void onEnable() override { all().add(this, liveSlot_); }
     void onDisable() override { all().remove(liveSlot_); }

@@ -93,10 +93,12 @@ std::string Value::toString() const {
             return std::get<bool>(v) ? "true" : "false";
         case ArgKind::Text:
             return std::get<std::string>(v);
-        case ArgKind::Object: {
-            auto* o = std::get<Ref<GameObject>>(v).get();
-            return o ? o->path() : "<none>";
-        }
+        case ArgKind::Object:
+            return fieldToString(std::get<Ref<GameObject>>(v));
+        case ArgKind::Vec3:
+            return fieldToString(std::get<Vec3>(v));
+        case ArgKind::Many:
+            break;
     }
     return "";
 }

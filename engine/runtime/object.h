@@ -175,8 +175,16 @@ class Component : public Object {
 template <class T, class Base = Component>
 class Behaviour : public Base {
   public:
-    const TypeInfo& typeInfo() const override { return TypeInfo::of<T>(); }
+    const TypeInfo& typeInfo() const override {
+        (void)enrolled_;
+        return TypeInfo::of<T>();
+    }
     Component* cloneOnto(GameObject& target) const override;
+
+  private:
+    // Every component type linked into the program is known by name from the start, so a
+    // scenario can add one that no scene has made yet.
+    static inline const bool enrolled_ = (TypeInfo::of<T>(), true);
 };
 
 /// Which per-frame hooks T overrides (a hook that T or any base between T and Component

@@ -61,6 +61,13 @@ Tween& Tween::onComplete(std::function<void()> fn) {
 void Tween::kill() {
     if (auto* it = sys_ ? sys_->findItem(id_) : nullptr) it->dead = true;
 }
+std::size_t TweenSystem::running() const {
+    std::size_t n = 0;
+    for (auto* list : {&tweens_, &added_})
+        for (const auto& it : *list) n += it.dead ? 0 : 1;
+    return n;
+}
+
 bool Tween::active() const {
     return sys_ && sys_->findItem(id_) != nullptr;
 }

@@ -52,6 +52,8 @@ class TweenSystem {
     /// Advances every tween by `dt` game seconds (the runtime calls this once per frame).
     void step(double dt);
     std::size_t count() const { return tweens_.size(); }
+    /// Tweens started and neither finished nor killed.
+    std::size_t running() const;
 
   private:
     friend class Tween;

@@ -43,18 +43,48 @@ Rect Graphic::screenRect() const {
     return {};
 }
 
+void UiRect::reflect(Reflect<UiRect>& r) {
+    r.field("anchorMin", &UiRect::anchorMin);
+    r.field("anchorMax", &UiRect::anchorMax);
+    r.field("pivot", &UiRect::pivot);
+    r.field("anchoredPosition", &UiRect::anchoredPosition);
+    r.field("sizeDelta", &UiRect::sizeDelta);
+    // Where it is drawn: the centre and size of its rectangle in pixels, origin bottom-left.
+    r.property("screenPosition", [](const UiRect& u) {
+        Rect rc = u.screenRect();
+        return Vec2{rc.x + rc.w / 2, rc.y + rc.h / 2};
+    });
+    r.property("screenSize", [](const UiRect& u) {
+        Rect rc = u.screenRect();
+        return Vec2{rc.w, rc.h};
+    });
+}
 void Image::reflect(Reflect<Image>& r) {
     r.op("set_fillAmount", &Image::setFillAmount);
     r.field("sprite", &Image::sprite);
+    r.property("fillAmount", &Image::fillAmount, &Image::setFillAmount);
+    r.field("raycastTarget", &Image::raycastTarget);
 }
 void Text::reflect(Reflect<Text>& r) {
     r.field("text", &Text::text);
+    r.field("fontSize", &Text::fontSize);
 }
 void StyledText::reflect(Reflect<StyledText>& r) {
     r.field("text", &StyledText::text);
+    r.field("fontSize", &StyledText::fontSize);
+    r.property(
+        "strikethrough",
+        [](const StyledText& t) { return t.fontStyle == FontStyle::Strikethrough; },
+        [](StyledText& t, bool on) {
+            t.fontStyle = on ? FontStyle::Strikethrough : FontStyle::Normal;
+        });
 }
 void Button::reflect(Reflect<Button>& r) {
     r.field("interactable", &Button::interactable);
+    r.property("pressed", &Button::pressed, &Button::setPressed);
+    r.field("onClick", &Button::onClick);
+    r.field("onPointerDown", &Button::onPointerDown);
+    r.field("onPointerUp", &Button::onPointerUp);
 }
 
 float Slider::clampValue(float v) const {
@@ -77,6 +107,10 @@ void Slider::reflect(Reflect<Slider>& r) {
     r.op("set_value", &Slider::setValue);
     r.field("minValue", &Slider::minValue);
     r.field("maxValue", &Slider::maxValue);
+    r.property("value", &Slider::value, &Slider::setValue);
+    r.field("wholeNumbers", &Slider::wholeNumbers);
+    r.field("interactable", &Slider::interactable);
+    r.field("onValueChanged", &Slider::onValueChanged);
 }
 
 void Joystick::drag(Vec2 p) {

@@ -42,6 +42,7 @@ class UiRect : public Behaviour<UiRect> {
     }
     /// Pixels on screen, origin bottom-left.
     Rect screenRect() const;
+    static void reflect(Reflect<UiRect>& r);
 };
 
 /// Anything drawn on a canvas; raycast targets catch pointer events (and block what is under).

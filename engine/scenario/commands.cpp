@@ -6,11 +6,12 @@
 #include "engine/runtime/device.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/ui.h"
+#include "engine/scenario/builtin.h"
 #include "engine/scenario/scenario.h"
 
 namespace eng {
 
-namespace {
+namespace scenario {
 
 std::string quote(std::string_view s) {
     return "\"" + std::string(s) + "\"";
@@ -25,6 +26,21 @@ std::string num(double v) {
 bool near(double got, double want) {
     return std::fabs(got - want) <= 1e-4 * std::max(1.0, std::fabs(want));
 }
+
+std::string componentList(const GameObject& o) {
+    std::string s;
+    for (const auto& c : o.components()) s += (s.empty() ? "" : ", ") + c->typeInfo().name;
+    return s.empty() ? "none" : s;
+}
+
+}  // namespace scenario
+
+namespace {
+
+using scenario::componentList;
+using scenario::near;
+using scenario::num;
+using scenario::quote;
 
 /// A scene by build index (a whole number) or by name.
 struct SceneRef {
@@ -42,30 +58,6 @@ SceneRef sceneArg(ScenarioArgs& a) {
     else
         r.name = a.word("a scene build index or name");
     return r;
-}
-
-const char* kindName(ArgKind k) {
-    switch (k) {
-        case ArgKind::None:
-            return "no argument";
-        case ArgKind::Int:
-            return "a whole number";
-        case ArgKind::Float:
-            return "a number";
-        case ArgKind::Bool:
-            return "true or false";
-        case ArgKind::Text:
-            return "a text";
-        case ArgKind::Object:
-            return "an object (@PATH)";
-    }
-    return "?";
-}
-
-std::string componentList(const GameObject& o) {
-    std::string s;
-    for (const auto& c : o.components()) s += (s.empty() ? "" : ", ") + c->typeInfo().name;
-    return s.empty() ? "none" : s;
 }
 
 /// The button at a path that a pointer could use now; null (with the reason) otherwise.
@@ -149,54 +141,6 @@ ScenarioAction expectPref(ScenarioArgs& a) {
                             num(want));
         }
         return ctx.fail("preference " + quote(key) + " is absent, expected " + num(want));
-    };
-}
-
-ScenarioAction call(ScenarioArgs& a) {
-    std::string path = a.word("an object path");
-    std::string target = a.word("Component.Operation");
-    auto dot = target.find('.');
-    if (a.ok() && (dot == std::string::npos || dot == 0 || dot + 1 == target.size()))
-        a.fail("expected Component.Operation, found " + quote(target));
-    ScenarioArgument arg = a.argument("an argument");
-    std::string type = target.substr(0, dot),
-                opName = dot == std::string::npos ? "" : target.substr(dot + 1);
-    return [path, type, opName, arg](ScenarioContext& ctx) {
-        GameObject* o = ctx.object(path);
-        if (!o) return false;
-        Component* comp = nullptr;
-        for (const auto& c : o->components())
-            if (c->typeInfo().name == type) comp = c.get();
-        if (!comp)
-            return ctx.fail(quote(path) + " has no component " + type +
-                            " (components: " + componentList(*o) + ")");
-        const TypeInfo& info = comp->typeInfo();
-        const Operation* op = info.findOperation(opName);
-        if (!op) {
-            std::string ops;
-            for (const auto& x : info.operations)
-                ops += (ops.empty() ? "" : ", ") + x.name +
-                       (x.arg == ArgKind::None ? "()" : "(" + std::string(kindName(x.arg)) + ")");
-            return ctx.fail(type + " has no operation " + quote(opName) +
-                            "; its operations: " + (ops.empty() ? "none" : ops));
-        }
-        Value given = arg.value;
-        if (arg.isObject()) {
-            GameObject* ref = ctx.object(arg.objectPath);
-            if (!ref) return false;
-            given = Value(ref);
-        }
-        if (op->arg == ArgKind::None && given.kind() != ArgKind::None)
-            return ctx.fail(type + "." + opName + " takes no argument, given " +
-                            quote(given.toString()));
-        if (op->arg != ArgKind::None && given.kind() == ArgKind::None)
-            return ctx.fail(type + "." + opName + " takes " + kindName(op->arg) + ", none given");
-        Value converted;
-        if (!given.convertTo(op->arg, converted))
-            return ctx.fail(type + "." + opName + " takes " + kindName(op->arg) + ", not " +
-                            quote(given.toString()));
-        op->call(*comp, converted);
-        return true;
     };
 }
 
@@ -487,7 +431,6 @@ void ScenarioRunner::addBuiltins() {
     });
 
     // ---- Objects ----------------------------------------------------------------------------
-    addCommand("call", call);
     addCommand("set active", [](A& a) -> ScenarioAction {
         std::string path = a.word("an object path");
         bool on = a.flag("true or false");
@@ -665,6 +608,8 @@ void ScenarioRunner::addBuiltins() {
                             ", expected " + num(want));
         };
     });
+    addFieldCommands(*this);
+    addEngineExpectations(*this);
 }
 
 }  // namespace eng

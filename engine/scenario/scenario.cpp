@@ -544,6 +544,7 @@ ScenarioResult ScenarioRunner::run() {
     }
     auto sink = std::make_shared<Sink>(ctx_, out_);
     log::addSink(sink);
+    for (auto& hook : hooks_) hook(true);
     for (const Step& s : steps_) {
         ctx_.line_ = s.line;
         ctx_.lineText_ = s.text;
@@ -558,6 +559,7 @@ ScenarioResult ScenarioRunner::run() {
             break;
         }
     }
+    for (auto& hook : hooks_) hook(false);
     log::removeSink(sink);
     if (result.exitCode == kScenarioPassed) {
         char t[32];

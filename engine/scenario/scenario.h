@@ -191,6 +191,10 @@ class ScenarioRunner {
     void addCommand(std::string name, ScenarioCommand parse);
     bool hasCommand(std::string_view name) const;
 
+    /// Called with true as a run begins (before its first line) and with false as it ends:
+    /// modules install and remove what their commands watch.
+    void addRunHook(std::function<void(bool begins)> hook) { hooks_.push_back(std::move(hook)); }
+
     /// Frame rate until the script says otherwise (60 by default).
     void setFps(int fps);
     /// Scene the run starts at when the script has no `start` (build index 0 by default).
@@ -232,6 +236,7 @@ class ScenarioRunner {
     std::ostream& out_;
     ScenarioContext ctx_;
     std::vector<Entry> commands_;
+    std::vector<std::function<void(bool)>> hooks_;
     std::vector<Step> steps_;
     std::vector<std::string> parseErrors_;
     std::string source_ = "script";

@@ -78,6 +78,15 @@ BodyId Rigidbody::body() const {
 void Rigidbody::refreshColliders() {
     if (World* w = World::current()) w->markDirty(gameObject());
 }
+void Rigidbody::reflect(Reflect<Rigidbody>& r) {
+    r.field("mass", &Rigidbody::mass);
+    r.field("drag", &Rigidbody::drag);
+    r.property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic);
+    r.property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity);
+    r.property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity);
+    r.property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity);
+}
+
 void Rigidbody::onEnable() {
     refreshColliders();
 }

@@ -83,6 +83,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
     void addTorque(Vec3 t, ForceMode mode = ForceMode::Force);
     /// Teleports the body and its object.
     void movePosition(Vec3 p);
+    static void reflect(Reflect<Rigidbody>& r);
 
     void onEnable() override;
     void onDisable() override;
