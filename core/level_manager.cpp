@@ -460,5 +460,27 @@ void LevelManager::reflect(eng::Reflect<LevelManager>& r) {
     r.op("forDefenceButton", &LevelManager::forDefenceButton);
     r.op("CameraOff", &LevelManager::CameraOff);
     r.op("disableText", &LevelManager::disableText);
+    r.op("setPlayerPosition", &LevelManager::setPlayerPosition);
     r.field("currentArea", &LevelManager::currentArea);
+    r.field("Player", &LevelManager::Player);
+    r.field("PlayerCamera", &LevelManager::PlayerCamera);
+    r.field("PlayerPosition", &LevelManager::PlayerPosition);
+    r.field("PositionForPointing", &LevelManager::PositionForPointing);
+    r.field("PositionForMission", &LevelManager::PositionForMission);
+    r.field("Enviroments", &LevelManager::Enviroments);
+    r.field("Enemies", &LevelManager::Enemies);
+    r.field("WelcomePopup", &LevelManager::WelcomePopup);
+    r.field("MissionCompletePopup", &LevelManager::MissionCompletePopup);
+    r.field("MissionCompleteButton", &LevelManager::MissionCompleteButton);
+    r.field("MissionFailPopup", &LevelManager::MissionFailPopup);
+    r.field("MissionFailHomeButton", &LevelManager::MissionFailHomeButton);
+    r.field("MissionFailReviveButton", &LevelManager::MissionFailReviveButton);
+    r.field("MissionFailRestartButton", &LevelManager::MissionFailRestartButton);
+    r.field("GameCompletedUI", &LevelManager::GameCompletedUI);
+    r.field("WatchAdUI", &LevelManager::WatchAdUI);
+    r.field("NoInternetPopup", &LevelManager::NoInternetPopup);
+    r.field("NoAdsPopup", &LevelManager::NoAdsPopup);
+    r.field("locationMarker", &LevelManager::locationMarker);
+    r.field("SelectedObject", &LevelManager::SelectedObject);
+    r.field("SelectedObjectUI", &LevelManager::SelectedObjectUI);
 }

@@ -65,6 +65,7 @@ void StepHandler::failMe() {
 
 void StepHandler::reflect(eng::Reflect<StepHandler>& r) {
     r.op("setMe", &StepHandler::setMeOne);
+    r.op("setMe", static_cast<void (StepHandler::*)(int, int)>(&StepHandler::setMe));
     r.op("countingStepValue", &StepHandler::countingStepValue);
     r.op("completeMe", &StepHandler::completeMe);
     r.op("failMe", &StepHandler::failMe);
@@ -72,4 +73,9 @@ void StepHandler::reflect(eng::Reflect<StepHandler>& r) {
     r.field("myStepIndex", &StepHandler::myStepIndex);
     r.field("usingCounter", &StepHandler::usingCounter);
     r.field("stepCounter", &StepHandler::stepCounter);
+    r.field("missionIndex", &StepHandler::missionIndex);
+    r.field("countStep", &StepHandler::countStep);
+    r.field("completeEvent", &StepHandler::completeEvent);
+    r.field("OnStart", &StepHandler::OnStart);
+    r.field("OnComplete", &StepHandler::OnComplete);
 }

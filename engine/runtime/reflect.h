@@ -150,6 +150,9 @@ std::string fieldToString(const T&) {
 
 namespace detail {
 
+template <class T>
+std::string typeNameOf();
+
 template <class F>
 struct IsVector : std::false_type {};
 template <class E, class A>
@@ -366,7 +369,8 @@ void bindMember(Field& fd, RefFn ref) {
             return setValue(ref(s), v, e);
         };
         if constexpr (kindOf<F>() == FieldKind::Component)
-            fd.referenceType = TypeInfo::of<typename RefTarget<F>::type>().name;
+            // By its class name: the registry entry may be the one being built.
+            fd.referenceType = typeNameOf<typename RefTarget<F>::type>();
     } else if constexpr (kindOf<F>() == FieldKind::List) {
         using E = typename F::value_type;
         fd.elementKind = kindOf<E>();
