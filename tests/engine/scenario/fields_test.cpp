@@ -22,9 +22,10 @@ class Gauge : public Behaviour<Gauge> {
     Event<> tick;
     Event<int> number;
     int ticks = 0, lastNumber = 0, sumA = 0, sumB = 0;
+    Connection ticking, numbering;
     void start() override {
-        tick.addListener([this] { ++ticks; });
-        number.addListener([this](int n) { lastNumber = n; });
+        ticking = tick.addListener([this] { ++ticks; });
+        numbering = number.addListener([this](int n) { lastNumber = n; });
     }
     void Add(int a) { sumA += a; }
     void Add2(int a, int b) { sumA += a, sumB += b; }
