@@ -279,6 +279,12 @@ void installServices(const Options& o) {
     if (po.analyticsQueuePath.empty() && !collector.empty() &&
         !eng::parseCollectorAddress(collector, error))
         eng::log::error("SCHOOLGAME_COLLECTOR: " + error + "; ignored");
+    // The stand-ins keep their own state beside a preference file, in memory beside a store
+    // in memory.
+    if (eng::prefs().persistent())
+        po.standInStorePath =
+            (std::filesystem::path(eng::prefs().path()).parent_path() / "sdk_standins.sqlite")
+                .string();
     installPlatform(std::make_unique<PlatformServices>(std::move(po)));
     if (!o.adsSettings.empty()) loadStandInSettings(o.adsSettings);
 }

@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/demo_scenes.h"
+#include "audio/settings_haptics.h"
 #include "content/frontend_scenes.h"
 #include "content/school.h"
 #include "content/testbed.h"
@@ -15,4 +16,18 @@ void registerScenes(eng::Runtime& rt) {
     rt.addScene(20, "Testbed", buildTestbed);
 }
 
-void registerScenarioCommands(eng::ScenarioRunner& runner) { addServiceCommands(runner); }
+void registerScenarioCommands(eng::ScenarioRunner& runner) {
+    addServiceCommands(runner);
+    // The settings panel's haptics count their impacts on the desktop and headless.
+    runner.addCommand("expect haptics", [](eng::ScenarioArgs& a) -> eng::ScenarioAction {
+        std::size_t s = a.choice("a strength", {"light", "medium", "heavy"});
+        int want = a.integer("a number of impacts");
+        return [s, want](eng::ScenarioContext& ctx) {
+            const CountingHaptics& h = defaultHaptics();
+            int n = s == 0 ? h.light : s == 1 ? h.medium : h.heavy;
+            return n == want ||
+                   ctx.fail("the haptics gave " + std::to_string(n) +
+                            " impacts of that strength, expected " + std::to_string(want));
+        };
+    });
+}

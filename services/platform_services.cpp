@@ -1,5 +1,6 @@
 #include "services/platform_services.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -9,12 +10,24 @@
 #include "sdk/analytics/desktop_analytics.h"
 #include "sdk/analytics/offline_analytics.h"
 
-int PrefsKeyValueStore::getInt(std::string_view key) {
-    return eng::prefs().getInt(key);
+StandInStore::StandInStore(const std::string& path)
+    : store_(path.empty() ? eng::PrefStore::inMemory() : eng::PrefStore::open(path)) {
+    eng::PrefStore& game = eng::prefs();
+    for (const eng::PrefEntry& e : game.entries()) {
+        if (e.key.compare(0, kPrefix.size(), kPrefix) != 0 || e.isFloat) continue;
+        if (!store_->hasKey(e.key)) store_->setInt(e.key, e.i);
+        game.remove(e.key);
+    }
 }
 
-void PrefsKeyValueStore::setInt(std::string_view key, int value) {
-    eng::prefs().setInt(key, value);
+StandInStore::~StandInStore() = default;
+
+int StandInStore::getInt(std::string_view key) {
+    return store_->getInt(key);
+}
+
+void StandInStore::setInt(std::string_view key, int value) {
+    store_->setInt(key, value);
 }
 
 namespace {
@@ -41,6 +54,8 @@ class PlatformServices::FramePump final : public eng::System {
     void endFrame() override {
         if (owner_.runtime_) owner_.update(owner_.runtime_->time().unscaledDeltaTime);
     }
+    // The stand-in's own screen keeps running in real time while it covers the game.
+    void suspendedFrame(double realSeconds) override { owner_.update(realSeconds); }
 
   private:
     PlatformServices& owner_;
@@ -50,7 +65,8 @@ PlatformServices::PlatformServices(PlatformOptions options)
     : screen_(pump_, settings_),
       mobileAds_(pump_, screen_, settings_),
       secondaryAds_(pump_, screen_, settings_),
-      consent_(pump_, settings_, consentStore_),
+      standInStore_(options.standInStorePath),
+      consent_(pump_, settings_, standInStore_),
       framePump_(std::make_unique<FramePump>(*this)) {
     std::unique_ptr<eng::AnalyticsService> service = std::move(options.analytics);
     if (!service) {
@@ -71,14 +87,24 @@ PlatformServices::PlatformServices(PlatformOptions options)
     }
     recorder_ = dynamic_cast<eng::RecordingAnalytics*>(service.get());
     analytics_ = std::move(service);
+    // The game hears of the pause before its loop stops and of the resume after it goes on.
     screen_.setApplicationPauseHook([this](bool paused) {
-        if (runtime_) runtime_->setApplicationPaused(paused);
+        if (paused && runtime_) runtime_->setApplicationPaused(true);
+        cover(paused);
+        if (!paused && runtime_) runtime_->setApplicationPaused(false);
     });
+    consent_.setFormHook([this](bool showing) { cover(showing); });
+}
+
+void PlatformServices::cover(bool on) {
+    covers_ = std::max(0, covers_ + (on ? 1 : -1));
+    if (runtime_) runtime_->setSuspended(covers_ > 0);
 }
 
 PlatformServices::~PlatformServices() {
     detach();
     screen_.setApplicationPauseHook({});
+    consent_.setFormHook({});
 }
 
 void PlatformServices::update(double realSeconds) {
@@ -91,10 +117,12 @@ void PlatformServices::attach(eng::Runtime& runtime) {
     detach();
     runtime_ = &runtime;
     runtime.addSystem(framePump_.get());
+    runtime.setSuspended(covers_ > 0);
 }
 
 void PlatformServices::detach() {
     if (!runtime_) return;
+    runtime_->setSuspended(false);
     runtime_->removeSystem(framePump_.get());
     runtime_ = nullptr;
 }

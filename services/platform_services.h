@@ -16,11 +16,26 @@
 #include "sdk/mobileads/mobile_ads_standin.h"
 #include "sdk/secondaryads/secondary_ads_standin.h"
 
-/// Keeps the consent SDK's stored decision in the game's preference store.
-class PrefsKeyValueStore final : public sdk::KeyValueStore {
+namespace eng {
+class PrefStore;
+}
+
+/// The stand-ins' own state (the consent decision on record), in a store of its own beside
+/// the game's, so that the game's preference store holds the game's keys only.
+class StandInStore final : public sdk::KeyValueStore {
   public:
+    /// Prefix of every key the stand-ins keep.
+    static constexpr std::string_view kPrefix = "sdk.";
+    /// `path` empty: in memory. Keys an earlier build kept in the game's preference store move
+    /// here (kept here when both have one) and leave the game's store.
+    explicit StandInStore(const std::string& path);
+    ~StandInStore() override;
     int getInt(std::string_view key) override;
     void setInt(std::string_view key, int value) override;
+    eng::PrefStore& store() { return *store_; }
+
+  private:
+    std::unique_ptr<eng::PrefStore> store_;
 };
 
 /// How the app builds the services. The account settings are never logged.
@@ -32,6 +47,8 @@ struct PlatformOptions {
     std::string analyticsAppId;    ///< SCHOOLGAME_ANALYTICS_APP_ID
     std::string analyticsSecret;   ///< SCHOOLGAME_ANALYTICS_SECRET
     std::string remoteConfigFile;  ///< JSON object of remote values when there is no collector
+    /// SQLite file of the stand-ins' own state, beside the preference store. Empty: in memory.
+    std::string standInStorePath;
     /// Replaces the analytics service (tests and scenarios hand in a RecordingAnalytics).
     std::unique_ptr<eng::AnalyticsService> analytics;
 
@@ -60,6 +77,7 @@ class PlatformServices {
     sdk::MobileAdsStandIn& mobileAdsStandIn() { return mobileAds_; }
     sdk::SecondaryAdsStandIn& secondaryAdsStandIn() { return secondaryAds_; }
     sdk::ConsentStandIn& consentStandIn() { return consent_; }
+    StandInStore& standInStore() { return standInStore_; }
     /// The recorder tests and scenarios installed; null in a game run.
     eng::RecordingAnalytics* analyticsRecorder() { return recorder_; }
 
@@ -75,6 +93,10 @@ class PlatformServices {
 
   private:
     class FramePump;
+    /// A full-screen ad or the consent form went up (true) or away: the game is suspended
+    /// while anything covers it.
+    void cover(bool on);
+    int covers_ = 0;
 
     // Declared in the order the stand-ins need each other; destroyed in reverse.
     sdk::StandInSettings settings_;
@@ -82,7 +104,7 @@ class PlatformServices {
     sdk::AdScreen screen_;
     sdk::MobileAdsStandIn mobileAds_;
     sdk::SecondaryAdsStandIn secondaryAds_;
-    PrefsKeyValueStore consentStore_;
+    StandInStore standInStore_;
     sdk::ConsentStandIn consent_;
     std::unique_ptr<eng::AnalyticsService> analytics_;
     eng::RecordingAnalytics* recorder_ = nullptr;

@@ -1,5 +1,6 @@
 #include "services/scenario_commands.h"
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,13 +32,42 @@ const char* onOff(bool on) {
     return on ? "true" : "false";
 }
 
-// Words of `text` all found in one sent event's description.
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Words of `text` all found in one sent event's description, whatever their case: the
+// descriptions write kinds in lower case ("progression started Level 3").
 bool matches(const eng::RecordingAnalytics::Call& e, const std::vector<std::string>& words) {
-    const std::string d = e.describe();
+    const std::string d = lower(e.describe());
     for (auto& w : words)
-        if (d.find(w) == std::string::npos) return false;
+        if (d.find(lower(w)) == std::string::npos) return false;
     return true;
 }
+
+/// The ad formats as the commands name them, with the network and format the stand-ins record.
+struct FormatName {
+    std::string_view word, network, format;
+};
+constexpr FormatName kFormats[] = {
+    {"banner", "MobileAds", "Banner"},
+    {"interstitial", "MobileAds", "Interstitial"},
+    {"rewarded", "MobileAds", "Rewarded"},
+    {"appOpen", "MobileAds", "App open"},
+    {"secondary-interstitial", "SecondaryAds", "Interstitial"},
+    {"secondary-rewarded", "SecondaryAds", "Rewarded"},
+};
+
+const FormatName& formatArg(ScenarioArgs& a) {
+    std::size_t f =
+        a.choice("an ad format", {kFormats[0].word, kFormats[1].word, kFormats[2].word,
+                                  kFormats[3].word, kFormats[4].word, kFormats[5].word});
+    return kFormats[f < std::size(kFormats) ? f : 0];
+}
+
+constexpr std::string_view kPositions[] = {"top",         "bottom",       "top-left", "top-right",
+                                           "bottom-left", "bottom-right", "center"};
 
 // Only a run that records its analytics (every scenario run) can play or check them.
 eng::RecordingAnalytics* recorderOr(ScenarioContext& ctx) {
@@ -51,6 +81,14 @@ std::vector<std::string> splitWords(const std::string& text) {
     std::istringstream in(text);
     for (std::string w; in >> w;) out.push_back(w);
     return out;
+}
+
+/// The newest live banner view of that kind (the custom one is the medium rectangle).
+const sdk::BannerState* bannerView(bool custom) {
+    const sdk::BannerState* found = nullptr;
+    for (auto& b : platform().mobileAdsStandIn().banners())
+        if ((b.size == sdk::AdSize::mediumRectangle()) == custom) found = &b;
+    return found;
 }
 
 void addAdCommands(eng::ScenarioRunner& runner) {
@@ -97,11 +135,11 @@ void addConsentCommands(eng::ScenarioRunner& runner) {
     runner.addCommand("consent status", [](ScenarioArgs& a) -> ScenarioAction {
         std::size_t s = a.choice("a consent status", {"required", "not-required", "obtained"});
         if (s == 2) {
-            // A decision on record from an earlier run: the consent SDK reads it when the
-            // services are created, so this belongs before the game starts.
+            // A decision on record from an earlier run, read again as a new run would read it.
             return [](ScenarioContext&) {
-                eng::prefs().setInt(sdk::ConsentStandIn::kStatusKey,
-                                    static_cast<int>(sdk::ConsentStatus::Obtained));
+                platform().standInStore().setInt(sdk::ConsentStandIn::kStatusKey,
+                                                 static_cast<int>(sdk::ConsentStatus::Obtained));
+                platform().consentStandIn().readRecord();
                 return sdk::setSetting(platform().settings(), "consent.status", "required");
             };
         }
@@ -113,6 +151,37 @@ void addConsentCommands(eng::ScenarioRunner& runner) {
     runner.addCommand("consent answer", [](ScenarioArgs& a) -> ScenarioAction {
         std::size_t s = a.choice("an answer", {"consent", "refuse"});
         return setFields({{"consent.answer", s == 0 ? "consent" : "refuse"}});
+    });
+    runner.addCommand("expect consent status", [](ScenarioArgs& a) -> ScenarioAction {
+        static constexpr std::string_view kNames[] = {"unknown", "not-required", "required",
+                                                      "obtained"};
+        std::size_t want =
+            a.choice("a consent status", {kNames[0], kNames[1], kNames[2], kNames[3]});
+        return [want](ScenarioContext& ctx) {
+            auto got = static_cast<std::size_t>(platform().consentStandIn().consentStatus());
+            if (got == want) return true;
+            return ctx.fail("the consent status is " +
+                            std::string(got < std::size(kNames) ? kNames[got] : "?") +
+                            ", expected " + std::string(kNames[want]));
+        };
+    });
+    runner.addCommand("expect consent choice", [](ScenarioArgs& a) -> ScenarioAction {
+        std::size_t want = a.choice("an answer", {"consent", "refuse", "none"});
+        return [want](ScenarioContext& ctx) {
+            auto c = platform().consentStandIn().choice();
+            std::size_t got = !c ? 2 : *c == sdk::ConsentAnswer::Consent ? 0 : 1;
+            static const char* const names[] = {"consent", "refuse", "none"};
+            return got == want || ctx.fail(std::string("the consent choice on record is ") +
+                                           names[got] + ", expected " + names[want]);
+        };
+    });
+    runner.addCommand("expect consent form", [](ScenarioArgs& a) -> ScenarioAction {
+        bool want = a.choice("shown or hidden", {"shown", "hidden"}) == 0;
+        return [want](ScenarioContext& ctx) {
+            bool got = platform().consentStandIn().formShowing();
+            return got == want ||
+                   ctx.fail(std::string("the consent form is ") + (got ? "shown" : "hidden"));
+        };
     });
 }
 
@@ -163,6 +232,48 @@ void addExpectations(eng::ScenarioRunner& runner) {
             return ctx.fail(message);
         };
     });
+    // expect ad requests|views FORMAT N
+    for (bool views : {false, true}) {
+        runner.addCommand(
+            views ? "expect ad views" : "expect ad requests",
+            [views](ScenarioArgs& a) -> ScenarioAction {
+                const FormatName& f = formatArg(a);
+                int want = a.integer("a count");
+                return [views, &f, want](ScenarioContext& ctx) {
+                    const sdk::AdActivity& act = platform().adScreen().activity();
+                    int n = views ? act.count(act.views, f.network, f.format)
+                                  : act.count(act.loads, f.network, f.format);
+                    return n == want ||
+                           ctx.fail(std::to_string(n) + " " + std::string(f.word) +
+                                    (views ? " ads were shown" : " loads were requested") +
+                                    ", expected " + std::to_string(want));
+                };
+            });
+    }
+    runner.addCommand("expect ad initialize", [](ScenarioArgs& a) -> ScenarioAction {
+        bool secondary = a.choice("the network", {"primary", "secondary"}) == 1;
+        int want = a.integer("a number of initialise calls");
+        return [secondary, want](ScenarioContext& ctx) {
+            int n = secondary ? platform().adScreen().activity().secondaryInitializeCalls
+                              : platform().mobileAdsStandIn().initializeCalls();
+            return n == want || ctx.fail(std::string(secondary ? "the secondary" : "the primary") +
+                                         " network was initialised " + std::to_string(n) +
+                                         " times, expected " + std::to_string(want));
+        };
+    });
+    runner.addCommand("expect analytics requests", [](ScenarioArgs& a) -> ScenarioAction {
+        bool config = a.choice("what was requested", {"config", "initialize"}) == 0;
+        int want = a.integer("a count");
+        return [config, want](ScenarioContext& ctx) {
+            auto* recorder = recorderOr(ctx);
+            if (!recorder) return false;
+            int n = config ? recorder->configRequests : recorder->initializeRequests;
+            return n == want ||
+                   ctx.fail(std::string("the analytics service got ") + std::to_string(n) +
+                            (config ? " configuration" : " initialise") + " requests, expected " +
+                            std::to_string(want));
+        };
+    });
     for (const char* which : {"expect banner", "expect custom-banner"}) {
         const bool custom = std::string(which) == "expect custom-banner";
         runner.addCommand(which, [custom](ScenarioArgs& a) -> ScenarioAction {
@@ -179,6 +290,45 @@ void addExpectations(eng::ScenarioRunner& runner) {
                                 names[state] + ", expected " + names[want]);
             };
         });
+        // expect banner size W|full H, expect banner position NAME
+        runner.addCommand(
+            std::string(which) + " size", [custom](ScenarioArgs& a) -> ScenarioAction {
+                int w = a.optionalKeyword("full") ? sdk::AdSize::kFullWidth
+                                                  : a.integer("a width in dp or full");
+                int h = a.integer("a height in dp");
+                return [custom, w, h](ScenarioContext& ctx) {
+                    const sdk::BannerState* b = bannerView(custom);
+                    if (!b)
+                        return ctx.fail(std::string(custom ? "no custom banner" : "no banner") +
+                                        " view");
+                    auto show = [](int v) {
+                        return v == sdk::AdSize::kFullWidth ? std::string("full")
+                                                            : std::to_string(v);
+                    };
+                    return (b->size.width == w && b->size.height == h) ||
+                           ctx.fail("the view is " + show(b->size.width) + " x " +
+                                    std::to_string(b->size.height) + ", expected " + show(w) +
+                                    " x " + std::to_string(h));
+                };
+            });
+        runner.addCommand(
+            std::string(which) + " position", [custom](ScenarioArgs& a) -> ScenarioAction {
+                std::size_t want = a.choice(
+                    "a position", {kPositions[0], kPositions[1], kPositions[2], kPositions[3],
+                                   kPositions[4], kPositions[5], kPositions[6]});
+                return [custom, want](ScenarioContext& ctx) {
+                    const sdk::BannerState* b = bannerView(custom);
+                    if (!b)
+                        return ctx.fail(std::string(custom ? "no custom banner" : "no banner") +
+                                        " view");
+                    auto got = static_cast<std::size_t>(b->position);
+                    return got == want ||
+                           ctx.fail(
+                               "the view is at " +
+                               std::string(got < std::size(kPositions) ? kPositions[got] : "?") +
+                               ", expected " + std::string(kPositions[want]));
+                };
+            });
     }
 }
 

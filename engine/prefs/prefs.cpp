@@ -176,6 +176,19 @@ void PrefStore::setFloat(std::string_view key, float value) {
 bool PrefStore::hasKey(std::string_view key) const {
     return impl_->find(key) != nullptr;
 }
+bool PrefStore::remove(std::string_view key) {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return true;
+    std::string error;
+    if (impl_->backend && !impl_->backend->remove(it->first, error)) {
+        log::error("prefs: could not delete \"" + it->first + "\" from " + impl_->path + ": " +
+                   error);
+        return false;
+    }
+    impl_->markSaved(it->second);
+    impl_->values.erase(it);
+    return true;
+}
 bool PrefStore::persistent() const {
     return impl_->backend != nullptr;
 }

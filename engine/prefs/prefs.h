@@ -50,6 +50,9 @@ class PrefStore {
     void setInt(std::string_view key, int value);
     void setFloat(std::string_view key, float value);
     bool hasKey(std::string_view key) const;
+    /// Deletes a key (committed before it returns); false when the file refused it, in which
+    /// case the key stays.
+    bool remove(std::string_view key);
     /// True when writes reach a file; false for in-memory stores and stores that failed to open.
     bool persistent() const;
     /// The file path given to open(); empty for in-memory stores.

@@ -10,6 +10,8 @@ class PrefBackend {
     virtual ~PrefBackend() = default;
     /// Stores one value durably; false with `error` set when it did not reach the file.
     virtual bool save(const std::string& key, bool isFloat, int i, float f, std::string& error) = 0;
+    /// Deletes one key durably; false with `error` set when the file did not take it.
+    virtual bool remove(const std::string& key, std::string& error) = 0;
 };
 
 }  // namespace eng

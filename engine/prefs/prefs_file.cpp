@@ -304,6 +304,18 @@ struct SqliteFile final : PrefBackend {
         return true;
     }
 
+    bool remove(const std::string& key, std::string& error) override {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            rc = sqlite3_step(stmt);
+        }
+        if (rc != SQLITE_DONE) error = dbError();
+        sqlite3_finalize(stmt);
+        return rc == SQLITE_DONE;
+    }
+
     // Commits one value; autocommit makes the statement its own durable transaction.
     bool save(const std::string& key, bool isFloat, int i, float f, std::string& error) override {
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

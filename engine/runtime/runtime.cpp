@@ -91,6 +91,10 @@ void callHook(Component* c) {
     } while (0)
 
 void Runtime::frame(double realSeconds) {
+    if (suspended_) {
+        for (auto* s : systems_) s->suspendedFrame(realSeconds);
+        return;
+    }
     // A load asked for between frames takes effect before this one begins.
     if (pendingLoad_) {
         int idx = *pendingLoad_;

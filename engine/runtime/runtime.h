@@ -53,6 +53,8 @@ class System {
     virtual void sceneUnloading(Scene&) {}
     /// After a scene was built and activated.
     virtual void sceneLoaded(Scene&) {}
+    /// A frame while the game is suspended (see Runtime::setSuspended), with its real seconds.
+    virtual void suspendedFrame(double /*realSeconds*/) {}
 };
 
 /// A UI event delivered in the frame's input phase.
@@ -154,6 +156,11 @@ class Runtime {
     /// Application focus: calls onApplicationPause(paused) on the live components.
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
+    /// While another activity covers the game (a full-screen ad, the consent form) its loop
+    /// stops, as a phone's does: a frame then only calls the systems' suspendedFrame with the
+    /// real seconds; no update, routine, delayed call, tween, input or game time.
+    void setSuspended(bool suspended) { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
     /// Calls onApplicationQuit on the live components and asks the player loop to stop.
     void quit();
     bool quitRequested() const { return quitRequested_; }
@@ -235,6 +242,7 @@ class Runtime {
     DeviceServices* device_ = nullptr;
     std::unique_ptr<DeviceServices> ownDevice_;
     bool paused_ = false;
+    bool suspended_ = false;
     bool quitRequested_ = false;
     bool inFrame_ = false;
     double fixedAccumulator_ = 0;

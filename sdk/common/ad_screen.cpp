@@ -53,6 +53,7 @@ bool AdScreen::open(const PresentedAd& ad, std::shared_ptr<FullScreenSession> se
     session_ = std::move(session);
     ++generation_;
     current_ = ad;
+    activity_.views.push_back(ad);
     setPaused(true);
     presenter_->present(current_, *this);
     return true;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sdk/common/pump.h"
 #include "sdk/common/settings.h"
@@ -64,6 +66,25 @@ class FullScreenSession {
     virtual void onClosed() = 0;
 };
 
+/// What the game asked of both ad networks, oldest first: for tests and scenarios.
+struct AdActivity {
+    struct Request {
+        std::string network;   ///< "MobileAds" or "SecondaryAds"
+        std::string format;    ///< "Banner", "Interstitial", "Rewarded", "App open"
+        std::string adUnitId;  ///< ad unit id or placement id
+    };
+    std::vector<Request> loads;      ///< every load request
+    std::vector<PresentedAd> views;  ///< every full-screen ad that went up
+    int secondaryInitializeCalls = 0;
+    /// Entries of `list` of this network and format.
+    template <class List>
+    static int count(const List& list, std::string_view network, std::string_view format) {
+        int n = 0;
+        for (const auto& e : list) n += e.network == network && e.format == format ? 1 : 0;
+        return n;
+    }
+};
+
 class AdScreen final : private FullScreenAdControl {
   public:
     /// Uses a built-in HeadlessAdPresenter until setPresenter() names another.
@@ -88,6 +109,8 @@ class AdScreen final : private FullScreenAdControl {
     /// The ad on screen; meaningful only while isOpen().
     const PresentedAd& current() const { return current_; }
     bool applicationPaused() const { return paused_; }
+    /// Kept here, as the one place both networks share.
+    AdActivity& activity() { return activity_; }
 
   private:
     void click() override;
@@ -105,6 +128,7 @@ class AdScreen final : private FullScreenAdControl {
     std::shared_ptr<FullScreenSession> session_;
     std::uint64_t generation_ = 0;  ///< tells a stale control call from one for the open ad
     PresentedAd current_;
+    AdActivity activity_;
     bool paused_ = false;
 };
 

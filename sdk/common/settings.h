@@ -91,7 +91,8 @@ struct StandInSettings {
     bool reachable = true;  ///< false: no internet, network requests fail with a network error
     bool debugLog = true;   ///< the stand-ins' own "MobileAds: ..." lines on the information log
     double adLengthSeconds = 5;       ///< countdown of a drawn test ad (desktop presenter)
-    bool resumeBeforeClosed = false;  ///< the app's resume arrives before the ad's closed event
+    /// The app's resume arrives before the ad's closed event, as with main-thread delivery.
+    bool resumeBeforeClosed = true;
     UserBehaviour user;
     MobileAdsBehaviour mobileAds;
     ConsentBehaviour consent;

@@ -31,15 +31,31 @@ namespace detail {
 struct ConsentCore {
     ConsentCore(SdkPump& p, StandInSettings& s, KeyValueStore& st)
         : pump(p), settings(s), store(st), headless(p, s), presenter(&headless) {
-        int stored = store.getInt(ConsentStandIn::kStatusKey);
-        if (stored >= 0 && stored <= static_cast<int>(ConsentStatus::Obtained)) {
-            status = static_cast<ConsentStatus>(stored);
-        }
+        readRecord();
     }
 
+    void readRecord() {
+        int stored = store.getInt(ConsentStandIn::kStatusKey);
+        status = stored >= 0 && stored <= static_cast<int>(ConsentStatus::Obtained)
+                     ? static_cast<ConsentStatus>(stored)
+                     : ConsentStatus::Unknown;
+        int c = store.getInt(ConsentStandIn::kChoiceKey);
+        choice = c == 1   ? std::optional(ConsentAnswer::Consent)
+                 : c == 2 ? std::optional(ConsentAnswer::Refuse)
+                          : std::nullopt;
+    }
     void setStatus(ConsentStatus s) {
         status = s;
         store.setInt(ConsentStandIn::kStatusKey, static_cast<int>(s));
+    }
+    void setChoice(std::optional<ConsentAnswer> c) {
+        choice = c;
+        store.setInt(ConsentStandIn::kChoiceKey, !c ? 0 : *c == ConsentAnswer::Consent ? 1 : 2);
+    }
+    void setShowing(bool on) {
+        if (showing == on) return;
+        showing = on;
+        if (formHook) formHook(on);
     }
     void log(const std::string& text) const { sdkLog(settings, "Consent: " + text); }
 
@@ -49,6 +65,8 @@ struct ConsentCore {
     HeadlessConsentFormPresenter headless;
     ConsentFormPresenter* presenter;
     ConsentStatus status = ConsentStatus::Unknown;
+    std::optional<ConsentAnswer> choice;
+    std::function<void(bool)> formHook;
     bool updated = false;
     bool formAvailable = false;
     bool showing = false;
@@ -100,8 +118,8 @@ class ConsentFormImpl final : public ConsentForm,
             if (onDismissed) onDismissed(&*error);
             return;
         }
-        core.showing = true;
         core.showingForm = id_;
+        core.setShowing(true);
         std::weak_ptr<ConsentCore> weakCore = core_;
         const std::uint64_t id = id_;
         auto cb = std::make_shared<FormErrorCallback>(std::move(onDismissed));
@@ -110,12 +128,11 @@ class ConsentFormImpl final : public ConsentForm,
             if (!c) return;
             c->pump.post(c.get(), [c, id, cb, answer] {
                 if (!c->showing || c->showingForm != id) return;  // reset or already answered
-                c->showing = false;
-                if (answer == ConsentAnswer::Consent) {
-                    c->setStatus(ConsentStatus::Obtained);
-                } else if (c->status == ConsentStatus::Obtained) {
-                    c->setStatus(ConsentStatus::Required);  // consent withdrawn
-                }
+                c->setShowing(false);
+                // Either answer is a decision: the status is obtained, and the choice (kept
+                // beside it) decides whether ads may be personalised.
+                c->setChoice(answer);
+                c->setStatus(ConsentStatus::Obtained);
                 if (*cb) (*cb)(nullptr);
             });
         });
@@ -161,12 +178,25 @@ ConsentStandIn::ConsentStandIn(SdkPump& pump, StandInSettings& settings, KeyValu
 
 ConsentStandIn::~ConsentStandIn() {
     if (core_->showing) core_->presenter->dismiss();
+    core_->formHook = nullptr;
     core_->showing = false;
     core_->pump.cancel(core_.get());
 }
 
 void ConsentStandIn::setPresenter(ConsentFormPresenter* presenter) {
     core_->presenter = presenter ? presenter : &core_->headless;
+}
+
+void ConsentStandIn::setFormHook(std::function<void(bool showing)> hook) {
+    core_->formHook = std::move(hook);
+}
+
+void ConsentStandIn::readRecord() {
+    core_->readRecord();
+}
+
+std::optional<ConsentAnswer> ConsentStandIn::choice() const {
+    return core_->choice;
 }
 
 void ConsentStandIn::update(const ConsentRequestParameters& parameters,
@@ -252,10 +282,11 @@ void ConsentStandIn::loadAndShowConsentFormIfRequired(FormErrorCallback onDismis
 
 void ConsentStandIn::reset() {
     if (core_->showing) core_->presenter->dismiss();
-    core_->showing = false;
+    core_->setShowing(false);
     core_->updated = false;
     core_->formAvailable = false;
     core_->setStatus(ConsentStatus::Unknown);
+    core_->setChoice(std::nullopt);
 }
 
 bool ConsentStandIn::formShowing() const {

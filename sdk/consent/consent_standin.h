@@ -3,6 +3,7 @@
 // key/value store, so a decision made in an earlier run still counts.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "sdk/common/key_value_store.h"
@@ -45,6 +46,8 @@ class ConsentStandIn final : public Consent {
   public:
     /// Key of the status on record in the store (a ConsentStatus value; 0 = none).
     static constexpr std::string_view kStatusKey = "sdk.consent.status";
+    /// Key of the user's last answer: 0 none, 1 consent, 2 refuse.
+    static constexpr std::string_view kChoiceKey = "sdk.consent.choice";
 
     /// `pump`, `settings` and `store` must outlive this and every form it hands out.
     ConsentStandIn(SdkPump& pump, StandInSettings& settings, KeyValueStore& store);
@@ -65,6 +68,13 @@ class ConsentStandIn final : public Consent {
 
     /// True while a form is in front of the user.
     bool formShowing() const;
+    /// Called with true when a form goes up and with false when it is answered or taken away.
+    void setFormHook(std::function<void(bool showing)> hook);
+    /// The user's last answer on record (either answer makes the status obtained); a consent
+    /// allows personalised ads, a refusal only non-personalised ones.
+    std::optional<ConsentAnswer> choice() const;
+    /// Reads the decision on record from the store again, as a new run of the app would.
+    void readRecord();
 
   private:
     std::shared_ptr<detail::ConsentCore> core_;

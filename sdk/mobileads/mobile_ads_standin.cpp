@@ -83,6 +83,7 @@ class BannerViewImpl final : public BannerView,
 
     void loadAd(const AdRequest&) override {
         if (ignoredWhenDestroyed("loadAd")) return;
+        core_->screen.activity().loads.push_back({"MobileAds", "Banner", adUnitId_});
         startLoad();
     }
     void show() override {
@@ -325,6 +326,7 @@ template <class Impl, class Ad>
 void loadFullScreen(const std::shared_ptr<MobileAdsCore>& core, const FullScreenKind& kind,
                     const std::string& adUnitId, AdLoadCallback<Ad> callback) {
     const FullScreenBehaviour& b = core->settings.mobileAds.*kind.behaviour;
+    core->screen.activity().loads.push_back({"MobileAds", kind.format, adUnitId});
     auto outcome = loadOutcome(core->settings, b.load, adUnitId);
     core->pump.postAfter(
         core.get(), b.load.latency,

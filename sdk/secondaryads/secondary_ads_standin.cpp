@@ -85,6 +85,7 @@ void SecondaryAdsStandIn::initialize(const std::string& gameId, bool testMode,
     using State = SecondaryAdsCore::State;
     using Error = SecondaryAdsInitializationError;
     SecondaryAdsCore& core = *core_;
+    ++core.screen.activity().secondaryInitializeCalls;
     if (core.state != State::Idle) {
         core.log("initialize() called again; ignored.");
         return;
@@ -135,6 +136,8 @@ void SecondaryAdsStandIn::load(const std::string& placementId, SecondaryAdsLoadL
     std::optional<std::pair<Error, std::string>> failure;
     double delay = 0;
     const SecondaryLoadBehaviour* b = core.placement(placementId);
+    core.screen.activity().loads.push_back(
+        {"SecondaryAds", core.rewarded(placementId) ? "Rewarded" : "Interstitial", placementId});
     if (!isInitialized()) {
         failure = {Error::InitializeFailed, "The network is not initialised."};
     } else if (!b) {

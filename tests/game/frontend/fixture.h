@@ -56,7 +56,13 @@ class FrontEndTest : public ::testing::Test, protected test_support::GameService
         Mainmenu::isPolicy = true;
     }
 
-    void frame() { rt.frame(1.0 / 60); }
+    /// One frame of the game. While an ad or the consent form covers it the game's loop stands
+    /// still (the stand-in's screen runs on), so those frames go by first: timings here are the
+    /// game's own.
+    void frame() {
+        for (int i = 0; rt.suspended() && i < 100000; ++i) rt.frame(1.0 / 60);
+        rt.frame(1.0 / 60);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"on_record_initialises_twice", kObtained, "required", "consent", "", 2, true},
         GateCase{"not_required", 0, "notRequired", "consent", "", 1, true},
         GateCase{"required_and_given", 0, "required", "consent", "", 1, true},
-        GateCase{"required_and_refused", 0, "required", "refuse", "", 0, false},
+        // A refusal is a decision: the networks start, with non-personalised ads.
+        GateCase{"required_and_refused", 0, "required", "refuse", "", 1, true},
         GateCase{"update_error_without_decision", 0, "required", "consent", "Offline.", 0, false},
         GateCase{"update_error_with_decision", kObtained, "required", "consent", "Offline.", 2,
                  true}),
@@ -396,6 +397,7 @@ TEST_F(AdsTest, without_app_open_required_a_return_shows_nothing_but_the_boot_re
 TEST_F(AdsTest, the_return_after_an_interstitial_is_passed_over_once) {
     ServiceObjectSettings s;
     s.AppOpenRequired = true;
+    sdk::setSetting(settings(), "resumeBeforeClosed", "false");  // the closed event first
     ready(s);
     ads().ShowInterstitial("Loading_Scene");
     run(1.5);  // shown, closed, and the ad screen's own resume already passed over
@@ -421,6 +423,7 @@ TEST_F(AdsTest, a_return_while_an_ad_is_running_keeps_the_hand_over_for_the_next
 TEST_F(AdsTest, an_app_open_ad_closing_asks_for_another_and_finds_none_ready) {
     ServiceObjectSettings s;
     s.AppOpenRequired = true;
+    sdk::setSetting(settings(), "resumeBeforeClosed", "false");  // the return after the closing
     ready(s);
     ads().ShowAppOpenAd();
     frame();

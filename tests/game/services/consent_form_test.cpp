@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                  sdk::ConsentStatus::NotRequired, 0, ""},
         FormCase{"consent_given", "required", "consent", "", "", true, sdk::ConsentStatus::Obtained,
                  1, ""},
-        // Refusing keeps the status required, so the form comes back after every dismissal.
-        FormCase{"refused_shows_again", "required", "refuse", "", "", true,
-                 sdk::ConsentStatus::Required, 5, ""},
+        // A refusal is an answer: the status is obtained and the form is not shown again.
+        FormCase{"refused_shows_once", "required", "refuse", "", "", true,
+                 sdk::ConsentStatus::Obtained, 1, ""},
         FormCase{"update_error_ends_the_flow", "required", "consent", "Offline.", "", true,
                  sdk::ConsentStatus::Unknown, 0, "Offline."},
         FormCase{"load_error_ends_the_flow", "required", "refuse", "", "No form.", true,
@@ -103,14 +103,26 @@ TEST_F(ServicesTest, a_full_screen_ad_pauses_and_resumes_the_application) {
     EXPECT_FALSE(rt.applicationPaused());
 }
 
-TEST_F(ServicesTest, the_consent_decision_is_kept_in_the_preferences) {
+TEST_F(ServicesTest, the_consent_decision_is_kept_in_the_stand_ins_store_not_the_games) {
     sdk::setSetting(settings(), "consent.status", "required");
     platform().consent().update({}, [](const sdk::FormError*) {});
     run(0.5);
     platform().consent().loadAndShowConsentFormIfRequired([](const sdk::FormError*) {});
     run(1);
-    EXPECT_EQ(eng::prefs().getInt(sdk::ConsentStandIn::kStatusKey),
+    EXPECT_EQ(platform().standInStore().getInt(sdk::ConsentStandIn::kStatusKey),
               static_cast<int>(sdk::ConsentStatus::Obtained));
+    EXPECT_EQ(platform().standInStore().getInt(sdk::ConsentStandIn::kChoiceKey), 1);
+    EXPECT_TRUE(eng::prefs().entries().empty()) << "the game's store holds the game's keys only";
+}
+
+TEST_F(ServicesTest, a_decision_an_earlier_build_kept_in_the_games_store_moves_to_the_stand_ins) {
+    eng::prefs().setInt(sdk::ConsentStandIn::kStatusKey,
+                        static_cast<int>(sdk::ConsentStatus::Obtained));
+    eng::prefs().setInt("Mission", 2);
+    PlatformServices moved;
+    EXPECT_EQ(moved.consentStandIn().consentStatus(), sdk::ConsentStatus::Obtained);
+    EXPECT_FALSE(eng::prefs().hasKey(sdk::ConsentStandIn::kStatusKey));
+    EXPECT_EQ(eng::prefs().getInt("Mission"), 2);
 }
 
 TEST_F(ServicesTest, a_settings_file_applies_to_the_stand_ins_and_a_bad_one_is_reported) {

@@ -59,6 +59,13 @@ TEST_P(ConsentGathering, ends_in_the_status_the_region_and_the_user_give) {
     EXPECT_EQ(stage.consent.canRequestAds(), GetParam().canRequestAds);
     EXPECT_EQ(stage.store.getInt(sdk::ConsentStandIn::kStatusKey),
               static_cast<int>(GetParam().status));
+    if (GetParam().region == sdk::RegionConsent::Required) {
+        EXPECT_EQ(stage.consent.choice(), GetParam().answer);
+        EXPECT_EQ(stage.store.getInt(sdk::ConsentStandIn::kChoiceKey),
+                  GetParam().answer == sdk::ConsentAnswer::Consent ? 1 : 2);
+    } else {
+        EXPECT_EQ(stage.consent.choice(), std::nullopt) << "no form, no answer";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  sdk::ConsentAnswer::Refuse, ConsentStatus::NotRequired, true},
                       GatherCase{"obtained", sdk::RegionConsent::Required,
                                  sdk::ConsentAnswer::Consent, ConsentStatus::Obtained, true},
+                      // A refusal is a decision too: ads may be requested, not personalised.
                       GatherCase{"refused", sdk::RegionConsent::Required,
-                                 sdk::ConsentAnswer::Refuse, ConsentStatus::Required, false}));
+                                 sdk::ConsentAnswer::Refuse, ConsentStatus::Obtained, true}));
 
 TEST(Consent, the_form_stays_up_until_the_user_answers) {
     ConsentStage stage;
@@ -116,7 +124,7 @@ TEST(Consent, a_decision_on_record_from_an_earlier_run_counts_before_and_after_t
     EXPECT_EQ(consent.consentStatus(), ConsentStatus::Obtained);
 }
 
-TEST(Consent, refusing_again_and_again_shows_the_form_after_every_dismissal) {
+TEST(Consent, a_refusal_is_a_decision_so_the_form_is_not_shown_again) {
     // The loop of a component that re-shows the form while consent is required.
     ConsentStage stage;
     stage.settings.consent.status = sdk::RegionConsent::Required;
@@ -127,7 +135,6 @@ TEST(Consent, refusing_again_and_again_shows_the_form_after_every_dismissal) {
             [&](std::shared_ptr<sdk::ConsentForm> form, const sdk::FormError* e) {
                 if (e || stage.consent.consentStatus() != ConsentStatus::Required) return;
                 ++shows;
-                if (shows == 3) stage.settings.consent.answer = sdk::ConsentAnswer::Consent;
                 form->show([&](const sdk::FormError* f) {
                     if (!f) loadAndMaybeShow();
                 });
@@ -139,8 +146,9 @@ TEST(Consent, refusing_again_and_again_shows_the_form_after_every_dismissal) {
         loadAndMaybeShow();
     });
     stage.run(5);
-    EXPECT_EQ(shows, 3);
+    EXPECT_EQ(shows, 1);
     EXPECT_EQ(stage.consent.consentStatus(), ConsentStatus::Obtained);
+    EXPECT_EQ(stage.consent.choice(), sdk::ConsentAnswer::Refuse);
 }
 
 struct ErrorCase {

@@ -270,6 +270,10 @@ TEST(MobileAdsDefaults, app_open_ads_last_four_hours_and_the_others_one) {
     EXPECT_DOUBLE_EQ(s.mobileAds.interstitial.expirySeconds, 3600.0);
 }
 
+TEST(MobileAdsDefaults, the_return_to_the_game_comes_before_the_closed_event) {
+    EXPECT_TRUE(sdk::StandInSettings{}.resumeBeforeClosed);
+}
+
 struct UserCase {
     const char* what;
     bool watchToEnd;
@@ -292,7 +296,7 @@ TEST_P(RewardedUser, earns_only_when_watching_to_the_end) {
     stage.run(0.2);
     std::vector<std::string> expected = {"app paused", "opened", "impression", "paid 1000 USD"};
     expected.insert(expected.end(), GetParam().expected.begin(), GetParam().expected.end());
-    expected.insert(expected.end(), {"closed", "app resumed"});
+    expected.insert(expected.end(), {"app resumed", "closed"});  // the return comes first
     EXPECT_EQ(stage.trace, expected);
 }
 
@@ -333,7 +337,7 @@ TEST(MobileAdsPresenter, a_drawn_ad_stays_open_until_its_presenter_closes_it) {
     stage.frame();
     EXPECT_EQ(stage.trace,
               (std::vector<std::string>{"app paused", "opened", "impression", "paid 1000 USD",
-                                        "reward coins 10", "closed", "app resumed"}));
+                                        "reward coins 10", "app resumed", "closed"}));
 }
 
 TEST(MobileAdsInit, every_initialise_call_completes_once_from_the_pump) {

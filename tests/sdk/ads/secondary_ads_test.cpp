@@ -149,6 +149,7 @@ TEST_P(SecondaryShow, a_loaded_placement_shows_once_and_completes_as_the_user_wa
     stage.settings.user.watchToEnd = GetParam().watchToEnd;
     stage.settings.user.clicks = GetParam().clicks;
     stage.settings.secondaryAds.reportUnknownCompletion = GetParam().unknown;
+    stage.settings.resumeBeforeClosed = false;  // the completion first, then the return
     stage.initialise();
     stage.secondary.load("Rewarded_Android", &stage.listener);
     stage.run(0.2);

@@ -54,7 +54,10 @@ TEST_P(ConsentWindow, the_form_covers_the_game_and_a_click_on_a_button_records_t
     EXPECT_TRUE(answered) << "the click on the button did not answer the form";
     headless(1);
     EXPECT_EQ(platform().consent().consentStatus(), c.recorded);
-    EXPECT_EQ(eng::prefs().getInt(sdk::ConsentStandIn::kStatusKey), static_cast<int>(c.recorded));
+    EXPECT_EQ(platform().standInStore().getInt(sdk::ConsentStandIn::kStatusKey),
+              static_cast<int>(c.recorded));
+    EXPECT_EQ(platform().consentStandIn().choice(),
+              c.consent ? sdk::ConsentAnswer::Consent : sdk::ConsentAnswer::Refuse);
     EXPECT_EQ(platform().consentStandIn().formShowing(), c.formAgain);
     EXPECT_EQ(consentForm.modal(), c.formAgain);
 }
@@ -62,7 +65,8 @@ TEST_P(ConsentWindow, the_form_covers_the_game_and_a_click_on_a_button_records_t
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsentWindow,
     ::testing::Values(AnswerCase{"consent", true, sdk::ConsentStatus::Obtained, false},
-                      AnswerCase{"do_not_consent", false, sdk::ConsentStatus::Required, true}),
+                      // Either button is a decision; a refusal only rules out personalised ads.
+                      AnswerCase{"do_not_consent", false, sdk::ConsentStatus::Obtained, false}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
