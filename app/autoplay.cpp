@@ -48,7 +48,11 @@ std::string seconds1(double s) {
 }  // namespace
 
 Autoplay::Autoplay(eng::Runtime& rt, AutoplayScreen& screen, std::ostream& out, std::uint64_t seed)
-    : rt_(rt), screen_(screen), out_(out), random_(seed) {
+    : rt_(rt),
+      screen_(screen),
+      out_(out),
+      random_(seed),
+      trace_(std::getenv("SCHOOLGAME_AUTOPLAY_TRACE") != nullptr) {
     reaction_ = random_.range(0.15f, 0.5f);
 }
 
@@ -96,7 +100,7 @@ void Autoplay::beforeFrame(double seconds) {
         }
     }
     noteProgress();
-    if (std::getenv("SCHOOLGAME_AUTOPLAY_TRACE") && std::fmod(time_, 2.0) < seconds) {
+    if (trace_ && std::fmod(time_, 2.0) < seconds) {
         std::string extra;
         if (LevelManager* lm = LevelManager::instance.get(); lm && lm->Player) {
             const Vec3 p = lm->Player->transform().position();
@@ -130,9 +134,8 @@ void Autoplay::playSchool() {
         }
         // A look at the thanks, then home.
         doing_ = "going home from the game-completed screen";
-        if (GameObject* home = findObjectNamed("GameCompletedUI"))
-            if (GameObject* b = findChildNamed(*home, "Home"))
-                clickWhenReady(b->getComponent<eng::Button>(), "Home");
+        if (GameObject* b = findChildNamed(*lm.GameCompletedUI, "Home"))
+            clickWhenReady(b->getComponent<eng::Button>(), "Home");
         return;
     }
     if (shown(lm.MissionCompletePopup.get())) {

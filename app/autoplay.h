@@ -89,6 +89,7 @@ class Autoplay {
     AutoplayScreen& screen_;
     std::ostream& out_;
     eng::Random random_;
+    bool trace_;  ///< SCHOOLGAME_AUTOPLAY_TRACE: what the bot does, every 2 s of game time
     MissionBookData book_;
     bool bookRead_ = false;
 
