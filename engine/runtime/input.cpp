@@ -39,7 +39,9 @@ float Input::getAxis(std::string_view name) const {
 }
 
 void Input::setKey(KeyCode k, bool down) {
-    heldNext_[static_cast<std::size_t>(k)] = down;
+    const auto i = static_cast<std::size_t>(k);
+    if (down && !heldNext_[i]) wentDown_[i] = true;
+    heldNext_[i] = down;
 }
 
 void Input::setAxis(std::string_view name, float value) {
@@ -67,9 +69,14 @@ void Input::touchStationary(int finger, Vec2 pos) {
 }
 
 void Input::beginFrame() {
-    pressed_ = heldNext_ & ~held_;
-    released_ = held_ & ~heldNext_;
-    held_ = heldNext_;
+    // A key that went down and up again since the last frame (a tap shorter than a frame) is
+    // down for this frame and comes up in the next, so no tap is lost between two frames.
+    const std::bitset<kKeys> tapped = wentDown_ & ~heldNext_ & ~held_;
+    const std::bitset<kKeys> now = heldNext_ | tapped;
+    pressed_ = now & ~held_;
+    released_ = held_ & ~now;
+    held_ = now;
+    wentDown_.reset();
     mouseDelta_ = mouseDeltaNext_;
     mouseDeltaNext_ = {};
 
@@ -97,6 +104,13 @@ void Input::beginFrame() {
             }
             *t = {in.finger, in.pos, {}, TouchPhase::Began};
         } else if (t) {
+            // A touch that began this frame and already ended begins now and ends in the next
+            // frame, so that the game sees it begin.
+            const bool ends = in.phase == TouchPhase::Ended || in.phase == TouchPhase::Canceled;
+            if (ends && t->phase == TouchPhase::Began) {
+                if (laterCount_ < kMaxTouches) later_[static_cast<std::size_t>(laterCount_++)] = in;
+                continue;
+            }
             t->deltaPosition = in.pos - t->position;
             t->position = in.pos;
             // A touch that began this frame keeps Began even if it also moved or held still.
@@ -105,6 +119,9 @@ void Input::beginFrame() {
         }
     }
     feedCount_ = 0;
+    for (int i = 0; i < laterCount_; ++i)
+        feed_[static_cast<std::size_t>(feedCount_++)] = later_[static_cast<std::size_t>(i)];
+    laterCount_ = 0;
 }
 
 }  // namespace eng

@@ -95,10 +95,13 @@ class Input {
     };
     std::array<Feed, 32> feed_{};
     int feedCount_ = 0;
+    std::array<Feed, kMaxTouches> later_{};  ///< ends of touches that began in the same frame
+    int laterCount_ = 0;
     std::array<float, AxisCount> axes_{};  ///< values set by setAxis
     Vec2 mouseDelta_, mouseDeltaNext_, mouse_;
     static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
     std::bitset<kKeys> held_, pressed_, released_, heldNext_;
+    std::bitset<kKeys> wentDown_;  ///< keys that went down since the last frame
 };
 
 }  // namespace eng

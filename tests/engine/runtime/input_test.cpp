@@ -37,6 +37,32 @@ TEST(InputKeys, a_key_is_pressed_for_one_frame_held_while_down_and_released_for_
     EXPECT_EQ(state(in, KeyCode::Enter), (KeyState{false, false, false}));
 }
 
+TEST(InputKeys, a_tap_shorter_than_a_frame_goes_down_in_the_next_frame_and_up_in_the_one_after) {
+    Input in;
+    in.setKey(KeyCode::Escape, true);
+    in.setKey(KeyCode::Escape, false);  // both between two frames
+    in.beginFrame();
+    EXPECT_EQ(state(in, KeyCode::Escape), (KeyState{true, true, false}));
+    EXPECT_TRUE(in.backPressed());
+    in.beginFrame();
+    EXPECT_EQ(state(in, KeyCode::Escape), (KeyState{false, false, true}));
+    in.beginFrame();
+    EXPECT_EQ(state(in, KeyCode::Escape), (KeyState{false, false, false}));
+}
+
+TEST(InputKeys, two_short_taps_in_two_frames_are_two_presses) {
+    Input in;
+    int presses = 0;
+    for (int tap = 0; tap < 2; ++tap) {
+        in.setKey(KeyCode::Space, true);
+        in.setKey(KeyCode::Space, false);
+        in.beginFrame();
+        presses += in.getKeyDown(KeyCode::Space);
+        in.beginFrame();
+    }
+    EXPECT_EQ(presses, 2);
+}
+
 TEST(InputKeys, escape_is_the_back_key) {
     Input in;
     in.setKey(KeyCode::Escape, true);
@@ -147,6 +173,22 @@ TEST(InputTouches, a_touch_that_began_and_moved_in_one_frame_reads_began_and_can
     in.touchEnd(1, {20, 10}, true);
     in.beginFrame();
     EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Canceled);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(InputTouches, a_touch_that_began_and_ended_between_two_frames_begins_then_ends) {
+    Input in;
+    in.touchBegin(2, {30, 40});
+    in.touchEnd(2, {32, 40});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(in.getTouch(0).position, (Vec2{30, 40}));
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.getTouch(0).position, (Vec2{32, 40}));
     in.beginFrame();
     EXPECT_EQ(in.touchCount(), 0);
 }

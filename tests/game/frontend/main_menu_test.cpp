@@ -84,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                openerName(std::get<1>(p.param));
     });
 
+TEST_F(MainMenuTest, a_tap_of_the_back_key_shorter_than_a_frame_opens_the_exit_popup) {
+    ASSERT_FALSE(active("Canvas/ExitPopup"));
+    rt.input().setKey(eng::KeyCode::Escape, true);
+    rt.input().setKey(eng::KeyCode::Escape, false);  // up again before the next frame
+    frame();
+    EXPECT_TRUE(active("Canvas/ExitPopup"));
+}
+
 struct CloseCase {
     const char* name;
     const char* openButton;  ///< empty: the back key
