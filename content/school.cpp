@@ -36,6 +36,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     buildMainMissionPanel(rt, *hud.canvas, panels);
     buildConversationPanel(rt, *hud.canvas, *hud.hud);
     const Popups popups = buildPopups(rt, *hud.canvas);
+    buildPauseMenu(rt, *hud.canvas);
 
     const std::vector<Ref<Button>> seatedOff{hud.action, hud.tools.buttons[1],
                                              hud.tools.buttons[2]};

@@ -20,6 +20,7 @@ class LocationMarker;
 class MissionHandler;
 class MissionManager;
 class PathGenerator;
+class PauseMenu;
 class SittingArea;
 class TalkingCharacter;
 class TalkingHandler;
@@ -134,6 +135,8 @@ struct Popups {
     GameObject* loadingInGame = nullptr;
 };
 Popups buildPopups(Runtime& rt, GameObject& canvas);
+/// The pause the back key opens ("PausePopup": resume, settings, home), above the popups.
+PauseMenu& buildPauseMenu(Runtime& rt, GameObject& canvas);
 
 // ---- The areas -------------------------------------------------------------------------------
 

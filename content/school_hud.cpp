@@ -8,6 +8,7 @@
 #include "content/scene_kit.h"
 #include "content/school_builders.h"
 #include "dialogue/talking_handler.h"
+#include "frontend/pause_menu.h"
 
 using namespace eng;
 using namespace kit;
@@ -234,6 +235,20 @@ Popups buildPopups(Runtime& rt, GameObject& canvas) {
     u.loadingInGame = &rt.createObject("LoadingInGameCanvas", &canvas);
     u.loadingInGame->setActive(false);
     return u;
+}
+
+PauseMenu& buildPauseMenu(Runtime& rt, GameObject& canvas) {
+    const Popup pause = popup(rt, "PausePopup", canvas, "Paused",
+                              "The school waits for you. Press Back again to play on.");
+    auto& menu = rt.createObject("PauseMenu", &canvas).addComponent<PauseMenu>();
+    menu.PausePopup = pause.root;
+    const Vec2 third{190, 76};
+    popupButton(rt, pause, "Resume", -220, third, "Resume", kGo)
+        ->onClick.addPersistent(menu, "Resume");
+    popupButton(rt, pause, "Settings", 0, third, "Settings", kButton)
+        ->onClick.addPersistent(menu, "OpenSettings");
+    popupButton(rt, pause, "Home", 220, third, "Home", kQuiet)->onClick.addPersistent(menu, "Home");
+    return menu;
 }
 
 }  // namespace school
