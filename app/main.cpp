@@ -27,6 +27,7 @@
 #include "sdk/analytics/collector_address.h"
 #include "services/platform_services.h"
 #ifdef SCHOOL_WITH_WINDOW
+#include "engine/player/main_loop.h"
 #include "engine/player/player.h"
 #include "sdk/desktop/overlays.h"
 #endif
@@ -374,41 +375,62 @@ class WindowAutoplayScreen final : public AutoplayScreen {
     sdk::AdScreen& screen_;
 };
 
-int runWindowed(const Options& o) {
-    installAll(o);
-    auto console = std::make_shared<eng::ConsoleLogSink>();
-    eng::log::addSink(console);
+// Everything the windowed game keeps alive while its frames run, so a browser page can run
+// them after main has returned.
+struct WindowedGame {
+    std::shared_ptr<eng::ConsoleLogSink> console = std::make_shared<eng::ConsoleLogSink>();
     eng::Runtime rt;
-    eng::World world(rt);
+    eng::World world{rt};
     eng::DesktopDevice device;
-    rt.setDevice(&device);
-    PlatformServices& services = platform();
-    services.attach(rt);
-    if (o.seed) rt.random().seed(*o.seed);
-    registerScenes(rt);
-    if (!sceneExists(rt, o)) {
-        services.detach();
-        eng::log::removeSink(console);
-        return kBadOptions;
-    }
-
-    // The stand-ins show their ads and forms over the game.
-    sdk::BannerOverlay banners(services.mobileAdsStandIn());
+    sdk::BannerOverlay banners{platform().mobileAdsStandIn()};
     sdk::AdOverlay ad;
     sdk::ConsentOverlay consentForm;
-    services.adScreen().setPresenter(&ad);
-    services.consentStandIn().setPresenter(&consentForm);
-    eng::Player player(rt);
-    player.addOverlay(&banners);
-    player.addOverlay(&ad);
-    player.addOverlay(&consentForm);
+    eng::Player player{rt};
+    std::unique_ptr<WindowAutoplayScreen> autoplayScreen;
+    std::unique_ptr<Autoplay> bot;
+    bool sceneFound = false;
 
-    if (o.autoplay)
-        rt.loadSceneNow(0);
-    else if (!o.sceneName.empty())
-        rt.loadSceneNow(o.sceneName);
-    else
-        rt.loadSceneNow(o.sceneIndex.value_or(0));
+    explicit WindowedGame(const Options& o) {
+        eng::log::addSink(console);
+        rt.setDevice(&device);
+        PlatformServices& services = platform();
+        services.attach(rt);
+        if (o.seed) rt.random().seed(*o.seed);
+        registerScenes(rt);
+        sceneFound = sceneExists(rt, o);
+        if (!sceneFound) return;
+        // The stand-ins show their ads and forms over the game.
+        services.adScreen().setPresenter(&ad);
+        services.consentStandIn().setPresenter(&consentForm);
+        player.addOverlay(&banners);
+        player.addOverlay(&ad);
+        player.addOverlay(&consentForm);
+        if (o.autoplay) {
+            rt.loadSceneNow(0);
+            autoplayScreen =
+                std::make_unique<WindowAutoplayScreen>(ad, consentForm, services.adScreen());
+            bot = std::make_unique<Autoplay>(rt, *autoplayScreen, std::cout, o.seed.value_or(0));
+        } else if (!o.sceneName.empty()) {
+            rt.loadSceneNow(o.sceneName);
+        } else {
+            rt.loadSceneNow(o.sceneIndex.value_or(0));
+        }
+    }
+    ~WindowedGame() {
+        bot.reset();
+        if (!rt.quitRequested()) rt.quit();
+        PlatformServices& services = platform();
+        services.adScreen().setPresenter(nullptr);
+        services.consentStandIn().setPresenter(nullptr);
+        services.detach();
+        eng::log::removeSink(console);
+    }
+};
+
+int runWindowed(const Options& o) {
+    installAll(o);
+    auto game = std::make_shared<WindowedGame>(o);
+    if (!game->sceneFound) return kBadOptions;
     eng::PlayerOptions po;
     po.screenshotPath = o.screenshot;
     po.screenshotAfter = o.after;
@@ -417,26 +439,22 @@ int runWindowed(const Options& o) {
     po.makeFreeCamera = [](eng::Runtime& r) {
         return &buildFreeFlyCamera(r, "InspectorFreeCamera");
     };
-    int code = 0;
-    if (o.autoplay) {
-        WindowAutoplayScreen screen(ad, consentForm, services.adScreen());
-        Autoplay bot(rt, screen, std::cout, o.seed.value_or(0));
-        double shownFor = 0;
-        code = player.run(po, [&](double dt) {
-            bot.beforeFrame(dt);
+    std::function<void(double)> everyFrame;
+    if (game->bot) {
+        everyFrame = [game = game.get(), shownFor = 0.0](double dt) mutable {
+            game->bot->beforeFrame(dt);
             // The last screen stays up a moment for whoever watches.
-            if (bot.done() && (shownFor += dt) > 3) rt.quit();
-        });
-        if (code == 0) code = bot.done() ? bot.exitCode() : 1;
-    } else {
-        code = player.run(po);
+            if (game->bot->done() && (shownFor += dt) > 3) game->rt.quit();
+        };
     }
-    if (!rt.quitRequested()) rt.quit();
-    services.adScreen().setPresenter(nullptr);
-    services.consentStandIn().setPresenter(nullptr);
-    services.detach();
-    eng::log::removeSink(console);
-    return code;
+    const bool started = game->player.start(po, std::move(everyFrame));
+    return eng::runMainLoop([game, started] { return started && game->player.step(); },
+                            [game] {
+                                int code = game->player.finish();
+                                if (code == 0 && game->bot)
+                                    code = game->bot->done() ? game->bot->exitCode() : 1;
+                                return code;
+                            });
 }
 #endif
 

@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/device.h"
-#include "sdk/analytics/desktop_analytics.h"
+#include "sdk/analytics/analytics_factory.h"
 #include "sdk/analytics/offline_analytics.h"
 
 StandInStore::StandInStore(const std::string& path)
@@ -82,7 +82,7 @@ PlatformServices::PlatformServices(PlatformOptions options)
             a.reachable = [this] {
                 return runtime_ == nullptr || runtime_->device().internetReachable();
             };
-            service = std::make_unique<eng::DesktopAnalytics>(std::move(a));
+            service = eng::makeAnalytics(std::move(a));
         }
     }
     recorder_ = dynamic_cast<eng::RecordingAnalytics*>(service.get());

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <climits>
 #include <cmath>
 #include <string>
 
+#include "engine/audio/quiet_alsa.h"
 #include "engine/audio/wav.h"
 #include "engine/base/log.h"
 
@@ -36,33 +36,6 @@ int mixVolume(float v) {
 }
 
 bool g_deviceOpen = false;
-
-extern "C" {
-using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-using AlsaSetHandler = int (*)(AlsaErrorHandler);
-void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-}
-
-// Without a sound card ALSA prints a screenful to stderr before SDL even reports the failure;
-// the one line open() logs says it all. Looked up at run time, so ALSA is not a build need.
-class QuietAlsa {
-  public:
-    QuietAlsa() {
-        lib_ = dlopen("libasound.so.2", RTLD_LAZY);
-        if (lib_) set_ = reinterpret_cast<AlsaSetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
-        if (set_) set_(ignoreAlsaError);
-    }
-    ~QuietAlsa() {
-        if (set_) set_(nullptr);
-        if (lib_) dlclose(lib_);
-    }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-
-  private:
-    void* lib_ = nullptr;
-    AlsaSetHandler set_ = nullptr;
-};
 
 }  // namespace
 

@@ -146,7 +146,14 @@ float hash01(int i, int salt) {
 }  // namespace
 
 struct Player::Impl {
+    using Clock = std::chrono::steady_clock;
     Runtime& rt;
+    PlayerOptions options;
+    std::function<void(double)> everyFrame;
+    Clock::time_point started, last;
+    float msSmoothed = 16.7f;
+    int code = 0;
+    bool logging = false;
     Window window;
     Renderer renderer;
     MixerSoundOutput sound;
@@ -486,67 +493,87 @@ struct Player::Impl {
 };
 
 Player::Player(Runtime& rt) : rt_(rt) {}
-Player::~Player() = default;
+Player::~Player() {
+    finish();
+}
 
 void Player::removeOverlay(Overlay* o) {
     std::erase(overlays_, o);
 }
 
 int Player::run(const PlayerOptions& options, const std::function<void(double)>& everyFrame) {
-    Impl p(rt_);
-    if (!p.window.open(options.title.c_str(), options.width, options.height, options.hidden))
-        return 1;
-    if (!p.renderer.init()) return 1;
+    if (!start(options, everyFrame)) return finish();
+    while (step()) {
+    }
+    return finish();
+}
+
+bool Player::start(const PlayerOptions& options, std::function<void(double)> everyFrame) {
+    impl_ = std::make_unique<Impl>(rt_);
+    Impl& p = *impl_;
+    p.options = options;
+    p.everyFrame = std::move(everyFrame);
+    if (!p.window.open(options.title.c_str(), options.width, options.height, options.hidden) ||
+        !p.renderer.init()) {
+        p.code = 1;
+        return false;
+    }
     p.soundOn = p.sound.open();
     if (p.soundOn) setSoundOutput(&p.sound);
     log::addSink(p.recent);
+    p.logging = true;
     p.stats = options.showStats;
     p.makeFreeCamera = options.makeFreeCamera;
+    p.started = p.last = Impl::Clock::now();
+    return true;
+}
 
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    auto last = start;
-    float msSmoothed = 16.7f;
-    int code = 0;
-    bool shotTaken = false;
-    while (!rt_.quitRequested()) {
-        if (!p.window.pollEvents(p.events)) break;
-        rt_.setScreenSize(p.window.width(), p.window.height());
-        p.handleInput(overlays_);
+bool Player::step() {
+    if (!impl_ || rt_.quitRequested()) return false;
+    Impl& p = *impl_;
+    const PlayerOptions& options = p.options;
+    if (!p.window.pollEvents(p.events)) return false;
+    rt_.setScreenSize(p.window.width(), p.window.height());
+    p.handleInput(overlays_);
 
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        dt = std::clamp(dt, 0.0, 0.1);
-        msSmoothed += (static_cast<float>(dt) * 1000.0f - msSmoothed) * 0.05f;
-        if (everyFrame) everyFrame(dt);
-        rt_.frame(dt);
+    auto now = Impl::Clock::now();
+    double dt = std::chrono::duration<double>(now - p.last).count();
+    p.last = now;
+    dt = std::clamp(dt, 0.0, 0.1);
+    p.msSmoothed += (static_cast<float>(dt) * 1000.0f - p.msSmoothed) * 0.05f;
+    if (p.everyFrame) p.everyFrame(dt);
+    rt_.frame(dt);
 
-        p.drawWorld();
-        p.drawUi();
-        for (Overlay* o : overlays_) o->draw(p.renderer.ui(), p.window.width(), p.window.height());
-        if (p.stats) p.renderer.ui().drawFrameStats(msSmoothed);
-        if (p.inspector) p.drawInspector();
-        p.renderer.endFrame();
+    p.drawWorld();
+    p.drawUi();
+    for (Overlay* o : overlays_) o->draw(p.renderer.ui(), p.window.width(), p.window.height());
+    if (p.stats) p.renderer.ui().drawFrameStats(p.msSmoothed);
+    if (p.inspector) p.drawInspector();
+    p.renderer.endFrame();
 
-        double elapsed = std::chrono::duration<double>(clock::now() - start).count();
-        if (!options.screenshotPath.empty() && !shotTaken && elapsed >= options.screenshotAfter) {
-            shotTaken = true;
-            if (!p.renderer.saveScreenshot(options.screenshotPath)) {
-                log::error("screenshot failed: " + options.screenshotPath);
-                code = 1;
-            }
-            p.window.swap();
-            break;
+    double elapsed = std::chrono::duration<double>(Impl::Clock::now() - p.started).count();
+    if (!options.screenshotPath.empty() && elapsed >= options.screenshotAfter) {
+        if (!p.renderer.saveScreenshot(options.screenshotPath)) {
+            log::error("screenshot failed: " + options.screenshotPath);
+            p.code = 1;
         }
         p.window.swap();
-        if (options.runSeconds > 0 && elapsed >= options.runSeconds) break;
+        return false;
     }
+    p.window.swap();
+    return !(options.runSeconds > 0 && elapsed >= options.runSeconds) && !rt_.quitRequested();
+}
+
+int Player::finish() {
+    if (!impl_) return 1;
+    Impl& p = *impl_;
     if (p.soundOn) {
         setSoundOutput(nullptr);
         p.sound.close();
     }
-    log::removeSink(p.recent);
+    if (p.logging) log::removeSink(p.recent);
+    int code = p.code;
+    impl_.reset();
     return code;
 }
 

@@ -2,6 +2,7 @@
 // The desktop player: a window that runs the runtime's frames in real time, draws the scene
 // and its UI, plays sound, and turns mouse, touch and keys into the runtime's input.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/runtime/runtime.h"
@@ -49,6 +50,13 @@ class Player {
     /// Returns the process exit code (0, or 1 when the window or a screenshot failed).
     int run(const PlayerOptions& options,
             const std::function<void(double realSeconds)>& everyFrame = {});
+
+    /// The same run one frame at a time, for hosts that own the loop (a browser page):
+    /// start, then step while it returns true, then finish for the exit code.
+    bool start(const PlayerOptions& options,
+               std::function<void(double realSeconds)> everyFrame = {});
+    bool step();
+    int finish();
     void addOverlay(Overlay* o) { overlays_.push_back(o); }
     void removeOverlay(Overlay* o);
 
@@ -56,6 +64,7 @@ class Player {
     struct Impl;
     Runtime& rt_;
     std::vector<Overlay*> overlays_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace eng

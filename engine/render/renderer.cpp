@@ -13,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/render/character.h"
+#include "engine/render/gl_profile.h"
 #include "engine/render/meshes.h"
 #include "engine/render/png.h"
 
@@ -23,8 +24,7 @@
 namespace eng {
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -46,8 +46,7 @@ void main() {
 )";
 
 // One warm key light plus a sky/ground ambient, so faces turned differently read apart.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kLitFragment = R"(in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uLightDir;
 uniform float uAmbient;
@@ -61,8 +60,7 @@ void main() {
 }
 )";
 
-const char* kUnlitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kUnlitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -76,8 +74,7 @@ void main() {
 )";
 
 // Particles carry uv -1..1 and fade to a soft disc; lines carry uv 0 and stay solid.
-const char* kUnlitFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kUnlitFragment = R"(in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 void main() {
@@ -89,7 +86,8 @@ void main() {
 
 GLuint compile(GLenum type, const char* src, const char* name) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {gl_profile::shaderHeader(), src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -261,7 +259,7 @@ bool Renderer::init(int msaaSamples) {
         }
     }
     io.FontDefault = ui_.fonts_[0];
-    if (!io.BackendRendererUserData && !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!io.BackendRendererUserData && !ImGui_ImplOpenGL3_Init(gl_profile::imguiGlslVersion())) {
         log::error("Renderer: Dear ImGui's OpenGL back end did not start");
         shutdown();
         return false;
@@ -381,6 +379,8 @@ void Renderer::beginFrame(int w, int h, Color clear) {
         ImGui_ImplSDL2_NewFrame();
     else
         io.DeltaTime = 1.0f / 60.0f;
+    // A coarse clock (a browser's) can give two frames the same time; ImGui needs it to move.
+    if (io.DeltaTime <= 0) io.DeltaTime = 1e-4f;
     // The UI works in the frame's pixels whatever the window reports.
     io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
     io.DisplayFramebufferScale = ImVec2(1, 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/render/gl_profile.h"
 
 namespace eng {
 namespace {
@@ -110,14 +111,13 @@ bool Window::open(const char* title, int w, int h, bool hidden) {
         log::error(std::string("Window: no display to open a window on (") + SDL_GetError() + ")");
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    gl_profile::requestContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The renderer draws into its own multisampled target, so the window needs none.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    // High-DPI: the drawable has the screen's own pixels (a phone's browser has 2 or 3 per point).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
@@ -127,21 +127,17 @@ bool Window::open(const char* title, int w, int h, bool hidden) {
     }
     glContext_ = SDL_GL_CreateContext(window_);
     if (!glContext_) {
-        log::error(std::string("Window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+        log::error(std::string("Window: no ") + gl_profile::name() + " context (" + SDL_GetError() +
+                   ")");
         close();
         return false;
     }
     SDL_GL_MakeCurrent(window_, glContext_);
-    glewExperimental = GL_TRUE;
-    GLenum glewStatus = glewInit();
-    // GLEW reports a missing GLX display on EGL-only systems even though the functions loaded.
-    if (glewStatus != GLEW_OK && glewStatus != GLEW_ERROR_NO_GLX_DISPLAY) {
-        log::error(std::string("Window: cannot load OpenGL functions (") +
-                   reinterpret_cast<const char*>(glewGetErrorString(glewStatus)) + ")");
+    if (std::string error; !gl_profile::loadFunctions(error)) {
+        log::error("Window: cannot load OpenGL functions (" + error + ")");
         close();
         return false;
     }
-    glGetError();  // glewInit leaves GL_INVALID_ENUM behind on core profiles
     if (SDL_GL_SetSwapInterval(1) != 0) log::warning("Window: vsync is not available");
 
     if (!ImGui::GetCurrentContext()) {
@@ -179,7 +175,11 @@ void Window::close() {
 }
 
 void Window::refreshSize() {
-    if (window_) SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    if (!window_) return;
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    pixelsPerPoint_ = w > 0 && h > 0 ? static_cast<float>(width_) / static_cast<float>(w) : 1.0f;
 }
 
 bool Window::pollEvents(std::vector<InputEvent>& out) {
@@ -217,18 +217,18 @@ bool Window::pollEvents(std::vector<InputEvent>& out) {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 ev.type =
                     e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::MouseDown : InputEvent::MouseUp;
-                ev.x = static_cast<float>(e.button.x);
-                ev.y = top - static_cast<float>(e.button.y);
+                ev.x = static_cast<float>(e.button.x) * pixelsPerPoint_;
+                ev.y = top - static_cast<float>(e.button.y) * pixelsPerPoint_;
                 ev.button = mapButton(e.button.button);
                 out.push_back(ev);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 ev.type = InputEvent::MouseMove;
-                ev.x = static_cast<float>(e.motion.x);
-                ev.y = top - static_cast<float>(e.motion.y);
-                ev.dx = static_cast<float>(e.motion.xrel);
-                ev.dy = -static_cast<float>(e.motion.yrel);
+                ev.x = static_cast<float>(e.motion.x) * pixelsPerPoint_;
+                ev.y = top - static_cast<float>(e.motion.y) * pixelsPerPoint_;
+                ev.dx = static_cast<float>(e.motion.xrel) * pixelsPerPoint_;
+                ev.dy = -static_cast<float>(e.motion.yrel) * pixelsPerPoint_;
                 out.push_back(ev);
                 break;
             case SDL_MOUSEWHEEL: {
@@ -236,8 +236,8 @@ bool Window::pollEvents(std::vector<InputEvent>& out) {
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
                 ev.type = InputEvent::Wheel;
-                ev.x = static_cast<float>(mx);
-                ev.y = top - static_cast<float>(my);
+                ev.x = static_cast<float>(mx) * pixelsPerPoint_;
+                ev.y = top - static_cast<float>(my) * pixelsPerPoint_;
                 const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
                 ev.dx = e.wheel.preciseX * flip;
                 ev.dy = e.wheel.preciseY * flip;

@@ -1,6 +1,7 @@
 #pragma once
 // Engine-internal: only engine/ (and its tests and benchmarks) includes this header.
-// The desktop window: an SDL2 window with an OpenGL 3.3 core context, and its input as events.
+// The window: an SDL2 window with an OpenGL context (3.3 core on the desktop, ES 3.0 in a
+// browser), and its input as events.
 #include <cstdint>
 #include <vector>
 
@@ -72,8 +73,8 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Opens a resizable window with an OpenGL 3.3 core context and vsync. False, with a log
-    /// line saying why, when there is no display or no suitable OpenGL.
+    /// Opens a resizable window with an OpenGL context (engine/render/gl_profile.h) and vsync.
+    /// False, with a log line saying why, when there is no display or no suitable OpenGL.
     bool open(const char* title, int w, int h, bool hidden = false);
     void close();
     bool isOpen() const { return window_ != nullptr; }
@@ -104,6 +105,7 @@ class Window {
     bool quit_ = false;
     bool fullscreen_ = false;
     int width_ = 0, height_ = 0;
+    float pixelsPerPoint_ = 1;  ///< mouse positions come in points, drawing is in pixels
 };
 
 }  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+// Without a sound card ALSA prints a screenful to stderr before SDL even reports the failure;
+// the one line the mixer logs says it all. Held while SDL looks for a device; a browser has
+// no ALSA and it does nothing there.
+
+namespace eng {
+
+class QuietAlsa {
+  public:
+    QuietAlsa();
+    ~QuietAlsa();
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* lib_ = nullptr;
+    int (*set_)(ErrorHandler) = nullptr;
+};
+
+}  // namespace eng
