@@ -229,7 +229,12 @@ struct Player::Impl {
                     }
                     break;
                 case InputEvent::FingerDown:
-                    if (modal) break;
+                    if (modal) {
+                        // A phone has no mouse: a full-screen ad or form is closed by a tap.
+                        for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+                            if ((*it)->modal() && (*it)->press(e.x, e.y)) break;
+                        break;
+                    }
                     rt.input().touchBegin(static_cast<int>(e.finger), {e.x, e.y});
                     rt.queuePointer(
                         {PointerEvent::Down, {e.x, e.y}, 100 + static_cast<int>(e.finger)});

@@ -41,6 +41,7 @@ Key mapKey(SDL_Keycode k) {
         case SDLK_RIGHT:
             return Key::Right;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
             return Key::Escape;
         case SDLK_SPACE:
             return Key::Space;
