@@ -31,6 +31,11 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 ctest --preset debug -j"$jobs"
 
+# The browser build: the scenarios under node and the page in headless Chromium.
+if [ "${SCHOOL_WEB_TESTS:-1}" = 1 ]; then
+  ./scripts/web.sh test
+fi
+
 # Every loader of outside input under libFuzzer, a few seconds each (SCHOOL_FUZZ_SECONDS).
 SCHOOL_JOBS="$jobs" ./scripts/fuzz.sh "${SCHOOL_FUZZ_SECONDS:-8}"
 

@@ -1,0 +1,98 @@
+// The browser side of the web tests: the build served on 127.0.0.1, Debian's chromium driven by
+// playwright-core (no browser download), and what a player sees, read from screenshots.
+import { chromium } from 'playwright-core';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serve } from '../../scripts/web/serve.mjs';
+import { decodePng } from './png.mjs';
+
+export const buildDir = process.env.SCHOOL_WEB_BUILD || 'build/web/app';
+const chromiumPath = process.env.SCHOOL_CHROMIUM || '/usr/bin/chromium';
+
+// Software WebGL, and nothing that would reach outside this machine.
+function chromiumArgs() {
+  const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-quic',
+                '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+/// The page in a fresh browser profile at 1280x720 (one CSS pixel per pixel), with touch.
+/// `close()` ends the browser, the server and the profile.
+export async function openGame() {
+  const server = await serve(buildDir);
+  const profile = mkdtempSync(join(tmpdir(), 'schoolgame-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: false, args: chromiumArgs(),
+    viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: true,
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  const url = `http://127.0.0.1:${server.address().port}/schoolgame.html`;
+  await page.goto(url);
+  return {
+    page, log, url,
+    async close() {
+      await context.close();
+      server.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/// The page's pixels now, origin top-left.
+export async function screenshot(page, path) {
+  const image = decodePng(await page.screenshot(path ? { path } : {}));
+  image.at = (x, y) => {
+    const i = (y * image.width + x) * 4;
+    return { r: image.data[i], g: image.data[i + 1], b: image.data[i + 2] };
+  };
+  return image;
+}
+
+export const isGreen = (c) => c.g > c.r + 50 && c.g > c.b + 20;
+export const isBlue = (c) => c.b > c.r + 80 && c.b > c.g + 40;
+export const isWhite = (c) => c.r > 220 && c.g > 220 && c.b > 220;
+
+// Where things are at 1280x720 (the canvas's reference height is 720, so one unit a pixel).
+export const spots = {
+  play: { x: 640, y: 329 },        // the main menu's PLAY button
+  levels: { x: 145, y: 480 },      // the main menu's Levels button (blue), beside its caption
+  adClose: { x: 1232, y: 48 },     // the close button of a full-screen stand-in ad...
+  adCloseRim: { x: 1232, y: 30 },  // ...whose light disc shows above its cross
+  settings: { x: 1181, y: 56 },    // the settings button, top right
+  // The settings panel's vibration switch (green when on), at its lower edge: the boot screen's
+  // medium-rectangle banner stays up over the menu and hides the rest of it.
+  vibration: { x: 600, y: 450 },
+};
+
+/// Presses like a player: a tap on the touch screen, or a mouse click.
+export async function press(page, spot, how = 'mouse') {
+  if (how === 'touch') await page.touchscreen.tap(spot.x, spot.y);
+  else await page.mouse.click(spot.x, spot.y);
+}
+
+/// Waits until `check(image)` holds on a screenshot; false after `seconds`.
+export async function waitFor(page, check, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (await check(await screenshot(page))) return true;
+    await page.waitForTimeout(400);
+  }
+  return false;
+}
+
+/// From the boot screen to the main menu, closing the app-open ad on the way as a player would.
+export async function reachMenu(page, how = 'mouse', seconds = 150) {
+  return waitFor(page, async (image) => {
+    if (isBlue(image.at(spots.levels.x, spots.levels.y))) return true;
+    if (isWhite(image.at(spots.adCloseRim.x, spots.adCloseRim.y))) await press(page, spots.adClose, how);
+    return false;
+  }, seconds);
+}
