@@ -14,8 +14,9 @@ class QuietAlsa {
 
   private:
     using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* lib_ = nullptr;
-    int (*set_)(ErrorHandler) = nullptr;
+    // Used on the desktop only.
+    [[maybe_unused]] void* lib_ = nullptr;
+    [[maybe_unused]] int (*set_)(ErrorHandler) = nullptr;
 };
 
 }  // namespace eng
