@@ -192,17 +192,6 @@ bool readableFile(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec) && std::ifstream(path).good();
 }
 
-#ifdef SCHOOL_WITH_WINDOW
-/// An X11 or Wayland display, or a video driver chosen by hand (SDL_VIDEODRIVER).
-bool displayAvailable() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return true;
-    }
-    return false;
-}
-#endif
-
 std::string prefsPathFor(const Options& o) {
     return o.prefsPath ? *o.prefsPath : eng::PrefStore::defaultPath();
 }
@@ -378,6 +367,7 @@ class WindowAutoplayScreen final : public AutoplayScreen {
 // Everything the windowed game keeps alive while its frames run, so a browser page can run
 // them after main has returned.
 struct WindowedGame {
+    ServicesShutdown shutdown;  // last out: the services outlive everything that uses them
     std::shared_ptr<eng::ConsoleLogSink> console = std::make_shared<eng::ConsoleLogSink>();
     eng::Runtime rt;
     eng::World world{rt};
@@ -476,16 +466,17 @@ int main(int argc, char** argv) {
         std::cerr << "schoolgame: --ads-settings: cannot read \"" << o.adsSettings << "\"\n";
         return kBadOptions;
     }
-    ServicesShutdown shutdown;
 #ifdef SCHOOL_WITH_WINDOW
-    if (!o.headless && !displayAvailable()) {
+    if (!o.headless && !eng::displayAvailable()) {
         std::cerr << "schoolgame: no display to open a window on (DISPLAY is not set); run "
                      "without a window with --headless, e.g. schoolgame --headless --frames 600 "
                      "or schoolgame --headless --scenario FILE\n";
         return kBadOptions;
     }
     if (!o.headless) return runWindowed(o);
-#else
+#endif
+    ServicesShutdown shutdown;
+#ifndef SCHOOL_WITH_WINDOW
     if (!o.headless) std::cerr << "schoolgame: built without the window player; running headless\n";
 #endif
     return runHeadless(o);

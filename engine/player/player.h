@@ -42,6 +42,10 @@ class Overlay {
     virtual bool modal() const { return false; }
 };
 
+/// Whether a window can be opened at all: on the desktop an X11 or Wayland display, or a video
+/// driver chosen by hand (SDL_VIDEODRIVER); a browser page always has its canvas.
+bool displayAvailable();
+
 class Player {
   public:
     explicit Player(Runtime& rt);

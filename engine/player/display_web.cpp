@@ -1,0 +1,9 @@
+#include "engine/player/player.h"
+
+namespace eng {
+
+bool displayAvailable() {
+    return true;
+}
+
+}  // namespace eng
