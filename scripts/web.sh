@@ -61,7 +61,7 @@ fetch_sources() {
 
 build_deps() {
   local key
-  key=$(cat scripts/web/deps/CMakeLists.txt scripts/web.sh | sha1sum | cut -c1-16)
+  key=$( (cat scripts/web/deps/CMakeLists.txt; echo "${sources[*]}") | sha1sum | cut -c1-16)
   [ -e "$deps/prefix/.built-$key" ] && return
   echo "Building the libraries for the browser from Debian's sources (once, under $deps)"
   local started=$SECONDS

@@ -10,9 +10,19 @@ class Random {
     explicit Random(std::uint64_t seed = 12345) : gen_(seed) {}
     void seed(std::uint64_t s) { gen_.seed(s); }
     /// Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    /// Mapped here rather than by std::uniform_int_distribution, whose results differ from one
+    /// standard library to the next: a seed plays the same game on every platform.
     int range(int minInclusive, int maxExclusive) {
         if (maxExclusive <= minInclusive) return minInclusive;
-        return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(gen_);
+        const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) -
+                                                     static_cast<std::int64_t>(minInclusive));
+        // Draws in the uneven top end of the generator's range are redrawn, so that every
+        // value is equally likely.
+        const std::uint64_t uneven = (UINT64_MAX % span + 1) % span;
+        std::uint64_t x = gen_();
+        while (x > UINT64_MAX - uneven) x = gen_();
+        return static_cast<int>(static_cast<std::int64_t>(minInclusive) +
+                                static_cast<std::int64_t>(x % span));
     }
     /// Float in [minInclusive, maxInclusive].
     float range(float minInclusive, float maxInclusive) {
