@@ -20,12 +20,13 @@ async function withGame(body) {
   }
 }
 
-test('the page reaches the main menu, its buttons on the night-blue board', () =>
+test('the page reaches the main menu: PLAY and its buttons on the night-blue board', () =>
   withGame(async ({ page, log }) => {
     assert.ok(await reachMenu(page), 'no main menu');
     const image = await screenshot(page, shot('menu'));
     assert.ok(isBlue(image.at(spots.levels.x, spots.levels.y)));
-    const settings = image.at(spots.settings.x - 60, spots.settings.y);
+    assert.ok(isGreen(image.at(spots.play.x, spots.play.y)));
+    const settings = image.at(spots.settings.x, spots.settings.y);
     assert.ok(settings.b > settings.r && settings.r > 60, `settings ${JSON.stringify(settings)}`);
     // The menu's night-blue background around the board.
     const bg = image.at(40, 400);
@@ -39,7 +40,7 @@ test('a tap on PLAY goes to the loading screen', () =>
     assert.ok(await reachMenu(page, 'touch'), 'no main menu');
     await press(page, spots.play, 'touch');
     // The loading screen replaces the menu and its buttons.
-    const loading = await waitFor(page, (image) => !isBlue(image.at(spots.levels.x, spots.levels.y)), 20);
+    const loading = await waitFor(page, (image) => !isGreen(image.at(spots.play.x, spots.play.y)), 20);
     await screenshot(page, shot('loading'));
     assert.ok(loading, 'still on the main menu');
   }));
@@ -54,7 +55,6 @@ test('a setting changed in the menu is still there after a reload', () =>
     };
     assert.ok(await reachMenu(page), 'no main menu');
     assert.equal(await vibrationOn(), true, 'vibration starts on');
-    // A tap: the banner above takes mouse clicks, not touches.
     await press(page, spots.vibration, 'touch');
     await page.waitForTimeout(1000);
     assert.ok(!isGreen((await screenshot(page)).at(spots.vibration.x, spots.vibration.y)));

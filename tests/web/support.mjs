@@ -60,16 +60,15 @@ export const isGreen = (c) => c.g > c.r + 50 && c.g > c.b + 20;
 export const isBlue = (c) => c.b > c.r + 80 && c.b > c.g + 40;
 export const isWhite = (c) => c.r > 220 && c.g > 220 && c.b > 220;
 
-// Where things are at 1280x720 (the canvas's reference height is 720, so one unit a pixel).
+// Where things are at 1280x720 (the canvas's reference height is 720, so one unit a pixel),
+// beside captions so that a pixel shows the button's own colour.
 export const spots = {
-  play: { x: 640, y: 329 },        // the main menu's PLAY button
-  levels: { x: 145, y: 480 },      // the main menu's Levels button (blue), beside its caption
+  play: { x: 990, y: 270 },        // the main menu's PLAY button (green), right of centre
+  levels: { x: 145, y: 566 },      // the main menu's Levels button (blue), bottom left
   adClose: { x: 1232, y: 48 },     // the close button of a full-screen stand-in ad...
   adCloseRim: { x: 1232, y: 30 },  // ...whose light disc shows above its cross
-  settings: { x: 1181, y: 56 },    // the settings button, top right
-  // The settings panel's vibration switch (green when on), at its lower edge: the boot screen's
-  // medium-rectangle banner stays up over the menu and hides the rest of it.
-  vibration: { x: 600, y: 450 },
+  settings: { x: 1121, y: 56 },    // the settings button, top right (grey-blue)
+  vibration: { x: 1025, y: 460 },  // the settings panel's vibration switch (green when on)
 };
 
 /// Presses like a player: a tap on the touch screen, or a mouse click.
