@@ -39,7 +39,16 @@ void ThirdPersonCamera::changeState(const std::string& name, bool blend) {
     target_.rightOffset = to.rightOffset;
     target_.fov = to.fov;
     currentName_ = name;
-    if (!blend) blendValues(current_, target_, 1);
+    aligning_ = to.behindTarget && target;
+    if (aligning_) {
+        yawGoal_ = thirdperson::yawOf(target->transform().forward());
+        pitchGoal_ = std::clamp(to.pitch, minPitch, maxPitch);
+    }
+    if (!blend) {
+        blendValues(current_, target_, 1);
+        if (aligning_) setOrbit(yawGoal_, pitchGoal_);
+        aligning_ = false;
+    }
 }
 
 void ThirdPersonCamera::setOrbit(float yawDeg, float pitchDeg) {
@@ -73,6 +82,12 @@ void ThirdPersonCamera::place(bool snap) {
     const float dt = static_cast<float>(rt().time().deltaTime);
     float blendK = snap ? 1 : 1 - std::exp(-blendSpeed * dt);
     blendValues(current_, target_, blendK);
+    if (aligning_) {
+        const float turn = std::fmod(yawGoal_ - yaw_ + 540.0f, 360.0f) - 180.0f;
+        yaw_ = wrapDegrees360(yaw_ + turn * blendK);
+        pitch_ += (pitchGoal_ - pitch_) * blendK;
+        aligning_ = std::fabs(turn) > 0.05f || std::fabs(pitchGoal_ - pitch_) > 0.05f;
+    }
 
     Vec3 wanted = t->transform().position() + Vec3::up() * current_.height;
     if (snap || !placed_ || followSpeed <= 0)

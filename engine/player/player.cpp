@@ -112,7 +112,10 @@ CharacterPose poseFor(const std::string& state) {
     if (has("Walk") || has("Run")) return CharacterPose::Walking;
     if (has("Talk")) return CharacterPose::Talking;
     if (has("Sit")) return CharacterPose::Sitting;
-    if (has("Throw") || has("Holding") || has("Shoot")) return CharacterPose::Throwing;
+    if (has("Throw") || has("Holding") || has("Shoot") || has("Punch"))
+        return CharacterPose::Throwing;
+    if (has("Block")) return CharacterPose::Talking;  // arms up
+    if (has("KnockedOut")) return CharacterPose::Sitting;
     if (has("Victory") || has("Win") || has("Dance")) return CharacterPose::Victory;
     return CharacterPose::Idle;
 }
