@@ -241,10 +241,6 @@ void ParticleSystem::update() {
     elapsed_ += static_cast<float>(gameObject().runtime().time().deltaTime);
     if (!loop && elapsed_ >= duration) playing_ = false;
 }
-void Lifetime::start() {
-    gameObject().runtime().destroy(gameObject(), seconds);
-}
-
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
     r.op("Play", &ParticleSystem::play);
     r.op("Stop", &ParticleSystem::stop);

@@ -238,14 +238,6 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     float elapsed_ = 0;
 };
 
-/// Removes its object `seconds` of game time after the object first wakes (a burst's debris,
-/// a spent shot). A template kept under an inactive parent never starts, so it stays.
-class Lifetime : public Behaviour<Lifetime> {
-  public:
-    float seconds = 2;
-    void start() override;
-};
-
 class LineRenderer : public Behaviour<LineRenderer> {
   public:
     std::vector<Vec3> points;  ///< world space

@@ -1,4 +1,5 @@
-// Animator state events, mesh blend shapes, particle bursts and timed removal.
+// Animator state events, mesh blend shapes, particle bursts, copies of templates and timed
+// removal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "engine/runtime/media.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/spawn.h"
 
 using namespace eng;
 
@@ -176,6 +178,28 @@ TEST_F(MediaTest, a_lifetime_removes_a_copy_but_not_a_template_kept_inactive) {
     frames(2);
     EXPECT_FALSE(copy);
     EXPECT_FALSE(rt.findIncludingInactive("Templates/Burst") == nullptr);
+}
+
+TEST_F(MediaTest, a_spawner_copies_its_template_at_its_point_each_time) {
+    auto& shelf = rt.createObject("Templates");
+    shelf.setActive(false);
+    auto& plane = rt.createObject("Plane", &shelf);
+    auto& launch = rt.createObject("Launch");
+    launch.transform().setPosition({4, 1.5f, -2});
+    launch.transform().setEulerAngles({0, 90, 0});
+    auto& spawner = launch.addComponent<Spawner>();
+    spawner.original = &plane;
+    spawner.Spawn();
+    Ref<GameObject> first = spawner.lastCopy();
+    spawner.Spawn();
+    ASSERT_TRUE(first);
+    EXPECT_NE(spawner.lastCopy(), first.get());
+    EXPECT_TRUE(spawner.lastCopy()->activeInHierarchy());
+    EXPECT_EQ(spawner.lastCopy()->transform().position(), (Vec3{4, 1.5f, -2}));
+    EXPECT_NEAR(
+        Quat::angle(spawner.lastCopy()->transform().rotation(), launch.transform().rotation()), 0,
+        1e-3f);
+    EXPECT_EQ(shelf.children().size(), 1u);
 }
 
 }  // namespace
