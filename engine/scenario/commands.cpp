@@ -8,6 +8,7 @@
 #include "engine/runtime/ui.h"
 #include "engine/scenario/builtin.h"
 #include "engine/scenario/scenario.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -342,6 +343,25 @@ void ScenarioRunner::addBuiltins() {
             return true;
         };
     });
+    // Holds a button down over frames, as a thumb on a charge button does.
+    addCommand("hold button", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a button path");
+        int frames = a.integer("a number of frames");
+        if (a.ok() && frames < 0)
+            a.fail("expected a number of frames (0 or more), found " + std::to_string(frames));
+        return [path, frames](C& ctx) {
+            Button* b = usableButton(ctx, path);
+            if (!b) return false;
+            Ref<Button> held(b);
+            b->setPressed(true);
+            b->onPointerDown.invoke();
+            if (!ctx.advance(frames)) return false;
+            if (!held) return ctx.fail("the button " + quote(path) + " went away while held");
+            held->setPressed(false);
+            held->onPointerUp.invoke();
+            return true;
+        };
+    });
     addCommand("tap", [](A& a) -> ScenarioAction {
         float x = static_cast<float>(a.number("an x pixel"));
         float y = static_cast<float>(a.number("a y pixel"));
@@ -595,6 +615,37 @@ void ScenarioRunner::addBuiltins() {
             if (!s) return false;
             return near(s->value(), want) || ctx.fail("the slider " + quote(path) + " is at " +
                                                       num(s->value()) + ", expected " + num(want));
+        };
+    });
+    addCommand("expect line", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a line renderer path");
+        a.keyword("points");
+        int want = a.integer("a number of points");
+        return [path, want](C& ctx) {
+            auto* l = componentAt<LineRenderer>(ctx, path, "LineRenderer");
+            if (!l) return false;
+            return l->positionCount() == static_cast<std::size_t>(want) ||
+                   ctx.fail("the line " + quote(path) + " has " +
+                            std::to_string(l->positionCount()) + " points, expected " +
+                            std::to_string(want));
+        };
+    });
+    addCommand("expect velocity", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a rigid body path");
+        Vec3 want;
+        want.x = static_cast<float>(a.number("x"));
+        want.y = static_cast<float>(a.number("y"));
+        want.z = static_cast<float>(a.number("z"));
+        double within = 0.01;
+        if (a.optionalKeyword("within")) within = a.number("a tolerance");
+        return [path, want, within](C& ctx) {
+            auto* rb = componentAt<Rigidbody>(ctx, path, "Rigidbody");
+            if (!rb) return false;
+            const Vec3 v = rb->velocity();
+            return distance(v, want) <= within ||
+                   ctx.fail("the velocity of " + quote(path) + " is (" + num(v.x) + ", " +
+                            num(v.y) + ", " + num(v.z) + "), expected (" + num(want.x) + ", " +
+                            num(want.y) + ", " + num(want.z) + ") within " + num(within));
         };
     });
     addCommand("expect fill", [](A& a) -> ScenarioAction {
