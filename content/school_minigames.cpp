@@ -536,7 +536,7 @@ void buildPebblePoints(Runtime& rt, GameObject& yard, MiniGames& games) {
     group.setActive(false);
 }
 
-void buildSprayWall(Runtime& rt, GameObject& yard, MiniGames& games) {
+void buildSprayWall(Runtime& rt, GameObject& yard, const Player& player, MiniGames& games) {
     // The target is the spray screen's canvas, placed at the wall: the bar and its exit are its
     // children, shown while the player stands in front of the wall.
     auto& target = marker(rt, "Spray Wall", &yard, {40, 0, -12.8f});
@@ -572,10 +572,18 @@ void buildSprayWall(Runtime& rt, GameObject& yard, MiniGames& games) {
     surface.onCoverageChanged.addPersistentDynamic(bar, "set_fillAmount");
     done.onClick.addPersistent(step, "completeMe");
 
-    auto& zone = marker(rt, "SprayZone", &target, {40, 0, -10.6f});
+    // In front of the wall, facing it; the camera swings behind the painter there.
+    auto& zone = marker(rt, "SprayZone", &target, {40, 0, -10.6f}, 180);
     trigger(zone, {4.4f, 2, 3.6f});
     showWhileInside(zone, track);
     showWhileInside(zone, ui);
+    CameraState view{"Spraying", 3.6f, 1.9f, 0.4f, 60};
+    view.behindTarget = true;
+    view.pitch = 8;
+    player.follow->states.push_back(view);
+    auto* relay = zone.getComponent<TriggerRelay>();
+    relay->onEnter.addPersistent(*player.follow, "changeState", std::string("Spraying"));
+    relay->onExit.addPersistent(*player.follow, "resetState");
 }
 
 }  // namespace
@@ -588,7 +596,7 @@ MiniGames buildMiniGames(Runtime& rt, const Hud& hud, const Player& player, Game
     buildBoxingRing(rt, yard, hud, player, g);
     buildPaperPlane(rt, yard, hud);
     buildPebblePoints(rt, yard, g);
-    buildSprayWall(rt, yard, g);
+    buildSprayWall(rt, yard, player, g);
     return g;
 }
 

@@ -69,9 +69,11 @@ void ThirdPersonCamera::lateUpdate() {
     if (!target) return;
     Runtime& r = rt();
     if (!lockCamera) {
-        yaw_ = wrapDegrees360(yaw_ + r.input().getAxis("Mouse X") * sensitivityX);
-        pitch_ =
-            std::clamp(pitch_ - r.input().getAxis("Mouse Y") * sensitivityY, minPitch, maxPitch);
+        const float dx = r.input().getAxis("Mouse X"), dy = r.input().getAxis("Mouse Y");
+        // Looking around takes over from a swing behind the target.
+        if (dx != 0 || dy != 0) aligning_ = false;
+        yaw_ = wrapDegrees360(yaw_ + dx * sensitivityX);
+        pitch_ = std::clamp(pitch_ - dy * sensitivityY, minPitch, maxPitch);
     }
     place(false);
 }

@@ -55,4 +55,15 @@ TEST_F(CameraStateTest, other_states_leave_the_orbit_where_it_was) {
     EXPECT_NEAR(follow->pitch(), 30, 1e-3f);
 }
 
+TEST_F(CameraStateTest, looking_around_takes_over_from_the_swing) {
+    follow->changeState("BasketBall", true);
+    run(1.0 / 60);
+    rt.input().setAxis("Mouse X", 1);
+    run(0.5);
+    rt.input().setAxis("Mouse X", 0);
+    const float yaw = follow->yaw();
+    run(2);
+    EXPECT_FLOAT_EQ(follow->yaw(), yaw);
+}
+
 }  // namespace
