@@ -77,6 +77,22 @@ void showWhileInside(GameObject& zone, GameObject& hudObject) {
     relay.onExit.addPersistent(toggle, "Hide");
 }
 
+/// A camera state that swings the follow camera behind the player, `pitch` degrees down.
+void addBehindState(ThirdPersonCamera& follow, const char* name, float distance, float height,
+                    float pitch) {
+    CameraState view{name, distance, height, 0.5f, 58};
+    view.behindTarget = true;
+    view.pitch = pitch;
+    follow.states.push_back(view);
+}
+
+/// The follow camera takes `state` while the player stands in `zone` (with a TriggerRelay).
+void cameraWhileInside(GameObject& zone, ThirdPersonCamera& follow, const char* state) {
+    auto* relay = zone.getComponent<TriggerRelay>();
+    relay->onEnter.addPersistent(follow, "changeState", std::string(state));
+    relay->onExit.addPersistent(follow, "resetState");
+}
+
 /// A HUD button shown while the player stands in `zone` (a trigger of `size`).
 Button& zoneButton(Runtime& rt, GameObject& zone, Vec3 size, GameObject& parent, const char* name,
                    const char* text) {
@@ -148,12 +164,12 @@ BasketballShooter& buildBasketball(Runtime& rt, GameObject& yard, const Hud& hud
     goalBox.isTrigger = true;
     std::vector<Ref<ParticleSystem>> confetti;
     for (float z : {-0.9f, 0.9f}) {
-        auto& c = marker(rt, "Confetti", &court, {41.6f, 3.4f, z});
+        auto& c = marker(rt, "Confetti", &court, {41.2f, 3.2f, z});
         auto& p = c.addComponent<ParticleSystem>();
         p.duration = 1.6f;
-        p.burstCount = 90;
-        p.startSpeed = 4;
-        p.startSize = 0.09f;
+        p.burstCount = 120;
+        p.startSpeed = 3.5f;
+        p.startSize = 0.16f;
         p.colors = {kGold, kGo, kButton, kDanger, kWhite};
         confetti.push_back(&p);
     }
@@ -208,7 +224,7 @@ BasketballShooter& buildBasketball(Runtime& rt, GameObject& yard, const Hud& hud
     Text& count =
         label(rt, "Count", goals, {1, 0.5f}, {-16, 0}, {80, 50}, "0", 40, kGold, TextAlign::Right);
     goals.setActive(false);
-    GameObject& goalText = notice(rt, "GoalText", hudRoot, {0, -170}, {360, 70}, "Goal!", 48);
+    GameObject& goalText = notice(rt, "GoalText", hudRoot, {-380, -200}, {300, 70}, "Goal!", 48);
     GameObject& basketText =
         notice(rt, "BasketText", hudRoot, {0, -170}, {640, 56},
                "Hold Throw, let go while the bar is in the green", 28, kMessage);
@@ -245,10 +261,7 @@ BasketballShooter& buildBasketball(Runtime& rt, GameObject& yard, const Hud& hud
     throwButton.onPointerUp.addPersistent(s, "ButtonUpHandle");
     // The ball leaves the hand at this moment of the throw.
     player.body->getComponent<Animator>()->addEvent("ThrowBall", 0.35f).addPersistent(s, "Shoot");
-    CameraState view{"BasketBall", 4.2f, 2.3f, 0.6f, 55};
-    view.behindTarget = true;
-    view.pitch = 12;
-    player.follow->states.push_back(view);
+    addBehindState(*player.follow, "BasketBall", 4.2f, 2.3f, 12);
     court.setActive(false);
     return s;
 }
@@ -410,9 +423,9 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
         bar.character = &c;
         bar.fill = &img;
     };
-    healthBar("PlayerHealth", kTopLeft, {24, -24}, "You",
+    healthBar("PlayerHealth", kTop, {-190, -24}, "You",
               *player.body->getComponent<ThirdPersonController>());
-    healthBar("BoxerHealth", kTopRight, {-24, -24}, "Boxer", boxerBody);
+    healthBar("BoxerHealth", kTop, {190, -24}, "Boxer", boxerBody);
     controls.setActive(false);
 
     // The countdown, centred; its end rings the fighters in.
@@ -431,16 +444,19 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
     game.playerExitPosition = &marker(rt, "RingExit", &ring, centre + Vec3{0, 0, -3.5f});
     game.Fighter = &boxer;
     game.enableButtons = &controls;
-    game.disableButtons = {hud.joystick, hud.tools.inventory, &hud.health->gameObject()};
+    game.disableButtons = {hud.joystick, hud.tools.inventory, &hud.health->gameObject(),
+                           hud.miniMap};
     games.boxing = &game;
 
     // Into the ring from its south side, or when the bout's step begins.
     auto& entry = marker(rt, "RingEntry", &ring, centre + Vec3{0, 0, -3.6f});
     groundDisc(entry, 1.4f, kPlace);
     Button& start = zoneButton(rt, entry, {2, 2, 1.6f}, hudRoot, "BoxingStart", "Box!");
+    addBehindState(*player.follow, "Boxing", 4, 2.2f, 12);
     for (Event<>* e : {&start.onClick, &step.OnStart}) {
         e->addPersistent(game, "StartBoxing");
         e->addPersistent(bell, "Ring");
+        e->addPersistent(*player.follow, "changeState", std::string("Boxing"));
     }
     punch.onClick.addPersistent(playerFighter, "Punch");
     block.onPointerDown.addPersistent(playerFighter, "BlockDown");
@@ -453,6 +469,7 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
     // Leaving gives the normal controls back.
     leave.onClick.addPersistent(playerFighter, "StopBout");
     leave.onClick.addPersistent(boxerFighter, "StopBout");
+    leave.onClick.addPersistent(*player.follow, "resetState");
     auto restore = [&](GameObject& target, const char* op) {
         auto& t = ring.addComponent<HudToggle>();
         t.target = &target;
@@ -465,7 +482,7 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
 
 // ---- Paper plane (yard) ----------------------------------------------------------------------
 
-void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud) {
+void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud, const Player& player) {
     // The target first: it carries the step, and the plane template under it flies to it.
     auto& target = marker(rt, "Paper Plane Target", &yard, {33, 0, -12});
     auto& step = target.addComponent<StepHandler>();
@@ -483,7 +500,8 @@ void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud) {
     arrival.onEnter.addPersistent(step, "completeMe");
     auto& aimAt = marker(rt, "Bullseye", &target, {33, 1.7f, -12});
 
-    auto& plane = rt.createObject("PaperPlane", &shelf(rt, target));
+    // The template stays inactive (it never flies); the spawner's copies are active.
+    auto& plane = rt.createObject("PaperPlane", &target);
     plane.setTag("PaperPlane");
     mesh(plane, MeshRenderer::Shape::Box, {0.34f, 0.04f, 0.5f}, kWhite);
     auto& wing = rt.createObject("Fold", &plane);
@@ -495,6 +513,7 @@ void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud) {
     auto& physics = plane.addComponent<PaperPlanePhysics>();
     physics.endPoint = &aimAt;
     plane.addComponent<Lifetime>().seconds = 12;
+    plane.setActive(false);
 
     auto& launch = marker(rt, "PlaneLaunch", &yard, {19, 0, -12}, 90);
     groundDisc(launch, 1.2f, kPlace);
@@ -504,6 +523,8 @@ void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud) {
     spawner.at = &from;
     Button& start = zoneButton(rt, launch, {1.4f, 2, 1.4f}, *hud.hud, "PlaneStart", "Throw plane");
     start.onClick.addPersistent(spawner, "Spawn");
+    addBehindState(*player.follow, "Aiming", 4.5f, 2.2f, 6);
+    cameraWhileInside(launch, *player.follow, "Aiming");
 }
 
 // ---- Pebble points and the spray wall (yard) -------------------------------------------------
@@ -577,13 +598,8 @@ void buildSprayWall(Runtime& rt, GameObject& yard, const Player& player, MiniGam
     trigger(zone, {4.4f, 2, 3.6f});
     showWhileInside(zone, track);
     showWhileInside(zone, ui);
-    CameraState view{"Spraying", 3.6f, 1.9f, 0.4f, 60};
-    view.behindTarget = true;
-    view.pitch = 8;
-    player.follow->states.push_back(view);
-    auto* relay = zone.getComponent<TriggerRelay>();
-    relay->onEnter.addPersistent(*player.follow, "changeState", std::string("Spraying"));
-    relay->onExit.addPersistent(*player.follow, "resetState");
+    addBehindState(*player.follow, "Spraying", 3.6f, 1.9f, 8);
+    cameraWhileInside(zone, *player.follow, "Spraying");
 }
 
 }  // namespace
@@ -594,7 +610,7 @@ MiniGames buildMiniGames(Runtime& rt, const Hud& hud, const Player& player, Game
     g.basketball = &buildBasketball(rt, yard, hud, player, g);
     buildBalloonTap(rt, corridor, hud, player, g);
     buildBoxingRing(rt, yard, hud, player, g);
-    buildPaperPlane(rt, yard, hud);
+    buildPaperPlane(rt, yard, hud, player);
     buildPebblePoints(rt, yard, g);
     buildSprayWall(rt, yard, player, g);
     return g;

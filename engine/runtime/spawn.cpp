@@ -12,7 +12,9 @@ void Spawner::Spawn() {
         return;
     }
     const Transform& where = at ? at->transform() : transform();
-    last_ = &gameObject().runtime().instantiate(*o, where.position(), where.rotation());
+    GameObject& copy = gameObject().runtime().instantiate(*o, where.position(), where.rotation());
+    copy.setActive(true);
+    last_ = &copy;
 }
 
 void Spawner::reflect(Reflect<Spawner>& r) {

@@ -6,7 +6,7 @@
 namespace eng {
 
 /// Copies `original` at the pose of `at` (this object when empty) each time `Spawn` is called,
-/// as a root of the active scene. A template kept under an inactive parent copies active.
+/// as a root of the active scene; the copy is active even when the template is not.
 class Spawner : public Behaviour<Spawner> {
   public:
     Ref<GameObject> original;

@@ -184,6 +184,7 @@ TEST_F(MediaTest, a_spawner_copies_its_template_at_its_point_each_time) {
     auto& shelf = rt.createObject("Templates");
     shelf.setActive(false);
     auto& plane = rt.createObject("Plane", &shelf);
+    plane.setActive(false);  // an inactive template still gives active copies
     auto& launch = rt.createObject("Launch");
     launch.transform().setPosition({4, 1.5f, -2});
     launch.transform().setEulerAngles({0, 90, 0});
