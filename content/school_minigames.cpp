@@ -52,6 +52,18 @@ MeshRenderer& mesh(GameObject& o, MeshRenderer::Shape shape, Vec3 size, Color co
     return m;
 }
 
+/// A looping gold sparkle that marks a place from afar.
+ParticleSystem& sparkle(GameObject& o, int count, float speed, float gravity) {
+    auto& p = o.addComponent<ParticleSystem>();
+    p.loop = true;
+    p.playOnAwake = true;
+    p.burstCount = count;
+    p.startSpeed = speed;
+    p.startColor = kGold;
+    p.gravity = gravity;
+    return p;
+}
+
 /// An inactive holder for templates: what is under it never wakes, its copies do.
 GameObject& shelf(Runtime& rt, GameObject& parent) {
     auto& s = rt.createObject("Templates", &parent);
@@ -178,13 +190,7 @@ BasketballShooter& buildBasketball(Runtime& rt, GameObject& yard, const Hud& hud
     auto& spot = marker(rt, "PlayingSpot", &court, {33.4f, 0, 0}, 90);
     groundDisc(spot, 1.4f, kPlace);
     auto& idle = marker(rt, "CourtSparkle", &court, {33.4f, 0.2f, 0});
-    auto& sparkle = idle.addComponent<ParticleSystem>();
-    sparkle.loop = true;
-    sparkle.playOnAwake = true;
-    sparkle.burstCount = 24;
-    sparkle.startSpeed = 1.2f;
-    sparkle.startColor = kGold;
-    sparkle.gravity = 0.2f;
+    sparkle(idle, 24, 1.2f, 0.2f);
     const Vec3 handAt{33.85f, 1.55f, 0.22f};
     auto& inHand = marker(rt, "BallInHand", &court, handAt);
     mesh(inHand, MeshRenderer::Shape::Sphere, {0.24f, 0.24f, 0.24f}, kCourt);
@@ -370,9 +376,11 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
     auto& ring = marker(rt, "Boxing Ring", &yard, centre);
     auto& mat = marker(rt, "Mat", &ring, centre);
     mesh(mat, MeshRenderer::Shape::Box, {5, 0.04f, 5}, Color{0.2f, 0.3f, 0.6f}, {0, 0.02f, 0});
+    // Posts and ropes are only seen, like the ropes of a school's practice ring.
     for (float dx : {-2.5f, 2.5f})
         for (float dz : {-2.5f, 2.5f})
-            solid(rt, "Post", &ring, centre + Vec3{dx, 0.6f, dz}, {0.15f, 1.2f, 0.15f}, kWhite);
+            mesh(marker(rt, "Post", &ring, centre + Vec3{dx, 0.6f, dz}), MeshRenderer::Shape::Box,
+                 {0.15f, 1.2f, 0.15f}, kWhite);
     for (float h : {0.7f, 1.1f}) {
         auto rope = [&](Vec3 at, Vec3 size) {
             auto& r = marker(rt, "Rope", &ring, centre + at);
@@ -486,9 +494,12 @@ void buildPaperPlane(Runtime& rt, GameObject& yard, const Hud& hud, const Player
     // The target first: it carries the step, and the plane template under it flies to it.
     auto& target = marker(rt, "Paper Plane Target", &yard, {33, 0, -12});
     auto& step = target.addComponent<StepHandler>();
+    // The frame is only seen: the plane flies into its trigger, and walkers pass it by.
     for (float dz : {-1.1f, 1.1f})
-        solid(rt, "FramePost", &target, {33, 1.5f, -12 + dz}, {0.12f, 3, 0.12f}, kHoop);
-    solid(rt, "FrameTop", &target, {33, 3.0f, -12}, {0.12f, 0.12f, 2.3f}, kHoop);
+        mesh(marker(rt, "FramePost", &target, {33, 1.5f, -12 + dz}), MeshRenderer::Shape::Box,
+             {0.12f, 3, 0.12f}, kHoop);
+    mesh(marker(rt, "FrameTop", &target, {33, 3.0f, -12}), MeshRenderer::Shape::Box,
+         {0.12f, 0.12f, 2.3f}, kHoop);
     auto& end = marker(rt, "EndPoint", &target, {33, 0, -12});
     end.setTag("EndPoint");
     auto& endBox = end.addComponent<BoxCollider>();
@@ -544,13 +555,7 @@ void buildPebblePoints(Runtime& rt, GameObject& yard, MiniGames& games) {
                                               0.2f * static_cast<float>(k / 3) - 0.1f});
             mesh(stone, MeshRenderer::Shape::Sphere, {0.12f, 0.1f, 0.12f}, kPebble);
         }
-        auto& glow = effect.addComponent<ParticleSystem>();
-        glow.loop = true;
-        glow.playOnAwake = true;
-        glow.burstCount = 16;
-        glow.startSpeed = 0.8f;
-        glow.startColor = kGold;
-        glow.gravity = 0.1f;
+        sparkle(effect, 16, 0.8f, 0.1f);
         point.addComponent<PebbleCollector>().particles = &effect;
         games.pebblePoints.push_back(&point);
     }

@@ -9,6 +9,7 @@
 #include "minigames/basketball.h"
 #include "minigames/boxing.h"
 #include "missions/step_handler.h"
+#include "paint_columns.h"
 #include "painting/painting.h"
 
 namespace {
@@ -45,6 +46,14 @@ class MiniGameStepsTest : public school_test::LoadedSchoolTest {
         load(write("minigame_book.json", kBook));
     }
     StepHandler& handler(const char* path) { return *at(path).getComponent<StepHandler>(); }
+    /// Into the yard, then onto the object at `path`.
+    void walkOnto(const char* path) {
+        director().setPlayerPosition(2, 5);
+        frames(2);
+        rt.findIncludingInactive("Player")->transform().setPosition(
+            at(path).transform().position());
+        frames(3);
+    }
     bool logMentions(const std::string& part) const {
         for (const auto& l : log->lines)
             if (l.text.find(part) != std::string::npos) return true;
@@ -94,11 +103,7 @@ TEST_F(MiniGameStepsTest, arming_the_bout_puts_the_player_in_the_ring_and_victor
 TEST_F(MiniGameStepsTest, a_pick_up_completes_the_armed_pebbles_step) {
     StepHandler& h = handler("Yard/Pebble Points");
     h.setMe(4);
-    director().setPlayerPosition(2, 5);
-    frames(2);
-    rt.findIncludingInactive("Player")->transform().setPosition(
-        at("Yard/Pebble Points/PebblePoint1").transform().position());
-    frames(3);
+    walkOnto("Yard/Pebble Points/PebblePoint1");
     EXPECT_FALSE(h.StepActive);
     EXPECT_EQ(eng::prefs().getInt("Pebbles"), 5);
 }
@@ -106,11 +111,7 @@ TEST_F(MiniGameStepsTest, a_pick_up_completes_the_armed_pebbles_step) {
 TEST_F(MiniGameStepsTest, a_plane_at_its_target_completes_the_armed_plane_step) {
     StepHandler& h = handler("Yard/Paper Plane Target");
     h.setMe(3);
-    director().setPlayerPosition(2, 5);
-    frames(2);
-    rt.findIncludingInactive("Player")->transform().setPosition(
-        at("Yard/PlaneLaunch").transform().position());
-    frames(3);
+    walkOnto("Yard/PlaneLaunch");
     click("Canvas/HUD/PlaneStart");
     seconds(3);
     EXPECT_TRUE(logMentions("Paper plane reached the destination!"));
@@ -120,19 +121,9 @@ TEST_F(MiniGameStepsTest, a_plane_at_its_target_completes_the_armed_plane_step) 
 TEST_F(MiniGameStepsTest, the_spray_steps_done_button_shows_past_half_and_completes_it) {
     StepHandler& h = handler("Yard/Spray Wall");
     h.setMe(0);
-    director().setPlayerPosition(2, 5);
-    frames(2);
-    auto& face = *at("Yard/Spray Wall/Wall/Face").getComponent<PaintableSurface>();
-    rt.findIncludingInactive("Player")->transform().setPosition(
-        at("Yard/Spray Wall/SprayZone").transform().position());
-    frames(2);
+    walkOnto("Yard/Spray Wall/SprayZone");
     EXPECT_TRUE(active("Yard/Spray Wall/SprayBar"));
-    for (int c = 0; c < 11; ++c)
-        for (int r = 0; r < 12; ++r)
-            face.paintAt(
-                face.transform().transformPoint({-2 + 0.2f * static_cast<float>(c) + 0.1f,
-                                                 -1.2f + 0.2f * static_cast<float>(r) + 0.1f, 0}),
-                0.05f);
+    paintColumns(*at("Yard/Spray Wall/Wall/Face").getComponent<PaintableSurface>(), 11);
     frames(2);
     EXPECT_GT(at("Yard/Spray Wall/SprayBar").getComponent<eng::Image>()->fillAmount(), 0.5f);
     EXPECT_TRUE(active("Yard/Spray Wall/SprayBar/SprayDone"));

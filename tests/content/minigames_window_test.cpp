@@ -10,6 +10,7 @@
 #include "engine/render/png.h"
 #include "game/support/school_fixture.h"
 #include "missions/mission_data.h"
+#include "paint_columns.h"
 #include "painting/painting.h"
 
 namespace {
@@ -147,13 +148,7 @@ TEST_F(MiniGameWindow, painting_the_wall_past_half_shows_done) {
     click("Canvas/HUD/Inventory/Ink");
     goTo("Yard/Spray Wall/SprayZone");
     seconds(2);
-    auto& face = *at("Yard/Spray Wall/Wall/Face").getComponent<PaintableSurface>();
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 12; ++r)
-            face.paintAt(
-                face.transform().transformPoint({-2 + 0.2f * static_cast<float>(c) + 0.1f,
-                                                 -1.2f + 0.2f * static_cast<float>(r) + 0.1f, 0}),
-                0.05f);
+    paintColumns(*at("Yard/Spray Wall/Wall/Face").getComponent<PaintableSurface>(), 13);
     press("Canvas/HUD/SprayButton");
     frames(3);
     ASSERT_TRUE(active("Yard/Spray Wall/SprayBar/SprayDone"));
