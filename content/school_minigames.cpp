@@ -116,9 +116,9 @@ Button& zoneButton(Runtime& rt, GameObject& zone, Vec3 size, GameObject& parent,
 }
 
 /// A panel with a line of text, hidden.
-GameObject& notice(Runtime& rt, const char* name, GameObject& parent, Vec2 pos, Vec2 size,
-                   const char* text, float fontSize, Color color = kGold) {
-    auto& p = panel(rt, name, parent, kTop, pos, size, kBacking);
+GameObject& notice(Runtime& rt, const char* name, GameObject& parent, Vec2 anchor, Vec2 pos,
+                   Vec2 size, const char* text, float fontSize, Color color = kGold) {
+    auto& p = panel(rt, name, parent, anchor, pos, size, kBacking);
     p.getComponent<Image>()->raycastTarget = false;
     label(rt, "Label", p, kCentre, {0, 0}, size, text, fontSize, color);
     p.setActive(false);
@@ -223,16 +223,17 @@ BasketballShooter& buildBasketball(Runtime& rt, GameObject& yard, const Hud& hud
     auto& exit = button(rt, "BasketballExit", hudRoot, kTopRight, {-24, -160}, {160, 64}, "Exit",
                         kQuiet, 28);
     exit.gameObject().setActive(false);
-    auto& goals = panel(rt, "GoalCounter", hudRoot, kTop, {0, -90}, {220, 64}, kBacking);
+    auto& goals = panel(rt, "GoalCounter", hudRoot, kTopRight, {-24, -250}, {220, 64}, kBacking);
     goals.getComponent<Image>()->raycastTarget = false;
     label(rt, "Caption", goals, {0, 0.5f}, {16, 0}, {100, 50}, "Goals", 28, kSoftText,
           TextAlign::Left);
     Text& count =
         label(rt, "Count", goals, {1, 0.5f}, {-16, 0}, {80, 50}, "0", 40, kGold, TextAlign::Right);
     goals.setActive(false);
-    GameObject& goalText = notice(rt, "GoalText", hudRoot, {-380, -200}, {300, 70}, "Goal!", 48);
+    GameObject& goalText =
+        notice(rt, "GoalText", hudRoot, kTopRight, {-24, -330}, {220, 70}, "Goal!", 48);
     GameObject& basketText =
-        notice(rt, "BasketText", hudRoot, {0, -170}, {640, 56},
+        notice(rt, "BasketText", hudRoot, kBottom, {0, 180}, {640, 56},
                "Hold Throw, let go while the bar is in the green", 28, kMessage);
 
     auto& gameObj = rt.createObject("BasketballGame", &court);
@@ -331,13 +332,13 @@ BallonFilling& buildBalloonTap(Runtime& rt, GameObject& corridor, const Hud& hud
     auto& fill =
         button(rt, "FillButton", ui, kBottomRight, {-60, 60}, {240, 150}, "Hold to fill", kGo, 32);
     fill.gameObject().setActive(false);
-    Button& exit = buttonWithHint(rt, "BalloonExit", ui, kTopRight, {-24, -24}, "Exit", kQuiet);
+    Button& exit = buttonWithHint(rt, "BalloonExit", ui, kTopRight, {-24, -130}, "Exit", kQuiet);
     exit.gameObject().setActive(false);
     GameObject& prompt =
-        notice(rt, "TapToFillText", ui, {0, -60}, {700, 60},
+        notice(rt, "TapToFillText", ui, kBottom, {0, 186}, {700, 54},
                "Hold the button - let go when the bar is in the green", 28, kMessage);
-    GameObject& added =
-        notice(rt, "BallonAddedText", ui, {0, -140}, {420, 70}, "Balloon added!", 44, kGo);
+    GameObject& added = notice(rt, "BallonAddedText", ui, kTopLeft, {24, -130}, {300, 70},
+                               "Balloon added!", 40, kGo);
 
     GameObject& hudRoot = *hud.hud;
     Button& start = zoneButton(rt, tap, {1.8f, 2, 1.6f}, hudRoot, "BalloonStart", "Fill balloons");
@@ -418,7 +419,7 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
                          kQuiet, 26);
     auto healthBar = [&](const char* name, Vec2 anchor, Vec2 pos, const char* who,
                          ThirdPersonController& c) {
-        auto& back = panel(rt, name, controls, anchor, pos, {360, 40}, kTrack);
+        auto& back = panel(rt, name, controls, anchor, pos, {300, 40}, kTrack);
         back.getComponent<Image>()->raycastTarget = false;
         auto& fillObj = rt.createObject("Fill", &back);
         fillObj.addComponent<UiRect>().stretch();
@@ -426,19 +427,19 @@ BoxingGame& buildBoxingRing(Runtime& rt, GameObject& yard, const Hud& hud, const
         img.color = kGo;
         img.fillMethod = FillMethod::Horizontal;
         img.raycastTarget = false;
-        label(rt, "Name", back, kCentre, {0, 0}, {340, 36}, who, 24);
+        label(rt, "Name", back, kCentre, {0, 0}, {280, 36}, who, 24);
         auto& bar = back.addComponent<HealthBar>();
         bar.character = &c;
         bar.fill = &img;
     };
-    healthBar("PlayerHealth", kTop, {-190, -24}, "You",
+    healthBar("PlayerHealth", kTopLeft, {24, -120}, "You",
               *player.body->getComponent<ThirdPersonController>());
-    healthBar("BoxerHealth", kTop, {190, -24}, "Boxer", boxerBody);
+    healthBar("BoxerHealth", kTopRight, {-24, -250}, "Boxer", boxerBody);
     controls.setActive(false);
 
     // The countdown, centred; its end rings the fighters in.
     auto& countdown =
-        label(rt, "FightText", *hud.canvas, kCentre, {0, 60}, {600, 200}, "Get ready!", 96, kGold);
+        label(rt, "FightText", *hud.canvas, kBottom, {0, 40}, {460, 190}, "Get ready!", 96, kGold);
     countdown.gameObject().setActive(false);
     auto& ft = countdown.gameObject().addComponent<FightText>();
     auto& bell = ring.addComponent<BoxingBell>();
@@ -578,18 +579,18 @@ void buildSprayWall(Runtime& rt, GameObject& yard, const Player& player, MiniGam
     surface.rows = 12;
     surface.paintColor = kPaint;
 
-    auto& track = panel(rt, "SprayTrack", target, kTop, {0, -90}, {460, 44}, kTrack);
+    auto& track = panel(rt, "SprayTrack", target, kBottom, {0, 116}, {460, 40}, kTrack);
     track.getComponent<Image>()->raycastTarget = false;
     track.setActive(false);
     auto& ui = rt.createObject("SprayBar", &target);
-    place(ui, kTop, {0, -90}, {460, 44});
+    place(ui, kBottom, {0, 116}, {460, 40});
     auto& bar = ui.addComponent<Image>();
     bar.color = kPaint;
     bar.fillMethod = FillMethod::Horizontal;
     bar.setFillAmount(0);
     bar.raycastTarget = false;
     label(rt, "Caption", ui, kCentre, {0, 0}, {440, 40}, "Paint the wall", 26);
-    Button& done = buttonWithHint(rt, "SprayDone", ui, kBottom, {0, -150}, "Done", kGo);
+    Button& done = buttonWithHint(rt, "SprayDone", ui, kTop, {0, 84}, "Done", kGo);
     done.gameObject().setActive(false);
     auto& filling = ui.addComponent<SprayBarFilling>();
     filling.ExitButton = &done.gameObject();

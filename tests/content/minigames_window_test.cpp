@@ -153,8 +153,8 @@ TEST_F(MiniGameWindow, painting_the_wall_past_half_shows_done) {
     frames(3);
     ASSERT_TRUE(active("Yard/Spray Wall/SprayBar/SprayDone"));
     shoot("spray_past_half", 0.1);
-    // The bar (top centre, 460 px wide) is paint-coloured left of its middle.
-    const eng::Color filled = pixel(640 - 120, 720 - 90 - 10);
+    // The bar (bottom centre, 460 px wide) is paint-coloured left of its middle.
+    const eng::Color filled = pixel(640 - 120, 136);
     EXPECT_GT(filled.r, filled.g + 0.3f);
 }
 
