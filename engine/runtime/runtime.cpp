@@ -565,6 +565,12 @@ void Runtime::loadSceneNow(std::string_view name) {
     loadSceneNow(idx);
 }
 
+bool Runtime::hasBuildIndex(int buildIndex) const {
+    for (const auto& e : buildTable_)
+        if (e.index == buildIndex) return true;
+    return false;
+}
+
 int Runtime::buildIndexOf(std::string_view name) const {
     for (auto& e : buildTable_)
         if (e.name == name) return e.index;

@@ -226,7 +226,7 @@ void ScenarioRunner::addBuiltins() {
             if (!ctx.ensureStarted()) return false;
             Runtime& r = ctx.runtime();
             if (s.index) {
-                if (*s.index < 0 || *s.index >= r.sceneCountInBuildSettings())
+                if (!r.hasBuildIndex(*s.index))
                     return ctx.fail("no scene with build index " + std::to_string(*s.index));
                 r.loadScene(*s.index);
             } else {
@@ -661,6 +661,7 @@ void ScenarioRunner::addBuiltins() {
     });
     addFieldCommands(*this);
     addEngineExpectations(*this);
+    addSessionCommands(*this);
 }
 
 }  // namespace eng
