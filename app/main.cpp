@@ -417,6 +417,8 @@ int runWindowed(const Options& o) {
     player.addOverlay(&banners);
     player.addOverlay(&ad);
     player.addOverlay(&consentForm);
+    // Before the first scene: its music starts on awake.
+    player.openSound();
 
     // The recording starts from the preferences as they are before the scene starts.
     std::optional<eng::ScenarioRecorder> recorder;

@@ -152,8 +152,6 @@ struct Player::Impl {
     Runtime& rt;
     Window window;
     Renderer renderer;
-    MixerSoundOutput sound;
-    bool soundOn = false;
     std::shared_ptr<RecentLog> recent = std::make_shared<RecentLog>();
     std::vector<InputEvent> events;
     std::vector<Graphic*> graphics;
@@ -488,8 +486,30 @@ struct Player::Impl {
     }
 };
 
+struct Player::Sound {
+    MixerSoundOutput output;
+    bool on = false;
+};
+
 Player::Player(Runtime& rt) : rt_(rt) {}
-Player::~Player() = default;
+Player::~Player() {
+    closeSound();
+}
+
+void Player::closeSound() {
+    if (sound_ && sound_->on) {
+        setSoundOutput(nullptr);
+        sound_->output.close();
+    }
+    sound_.reset();
+}
+
+void Player::openSound() {
+    if (sound_) return;
+    sound_ = std::make_unique<Sound>();
+    sound_->on = sound_->output.open();
+    if (sound_->on) setSoundOutput(&sound_->output);
+}
 
 void Player::removeOverlay(Overlay* o) {
     std::erase(overlays_, o);
@@ -500,8 +520,7 @@ int Player::run(const PlayerOptions& options, const std::function<void(double)>&
     if (!p.window.open(options.title.c_str(), options.width, options.height, options.hidden))
         return 1;
     if (!p.renderer.init()) return 1;
-    p.soundOn = p.sound.open();
-    if (p.soundOn) setSoundOutput(&p.sound);
+    openSound();
     log::addSink(p.recent);
     p.stats = options.showStats;
     p.makeFreeCamera = options.makeFreeCamera;
@@ -545,10 +564,7 @@ int Player::run(const PlayerOptions& options, const std::function<void(double)>&
         p.window.swap();
         if (options.runSeconds > 0 && elapsed >= options.runSeconds) break;
     }
-    if (p.soundOn) {
-        setSoundOutput(nullptr);
-        p.sound.close();
-    }
+    closeSound();
     log::removeSink(p.recent);
     return code;
 }

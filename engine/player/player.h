@@ -2,6 +2,7 @@
 // The desktop player: a window that runs the runtime's frames in real time, draws the scene
 // and its UI, plays sound, and turns mouse, touch and keys into the runtime's input.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/runtime/runtime.h"
@@ -49,12 +50,18 @@ class Player {
     /// Returns the process exit code (0, or 1 when the window or a screenshot failed).
     int run(const PlayerOptions& options,
             const std::function<void(double realSeconds)>& everyFrame = {});
+    /// Opens the sound device now (run() opens it otherwise), so that sources a first scene
+    /// starts on awake play on it from their first sample. run() closes it when it returns.
+    void openSound();
     void addOverlay(Overlay* o) { overlays_.push_back(o); }
     void removeOverlay(Overlay* o);
 
   private:
+    void closeSound();
     struct Impl;
+    struct Sound;
     Runtime& rt_;
+    std::unique_ptr<Sound> sound_;
     std::vector<Overlay*> overlays_;
 };
 
