@@ -119,21 +119,6 @@ bool pairSame(const TriggerPair& a, const TriggerPair& b) {
 // and capsules are worked out directly. Each finds the entering hit of o + t d (d of unit
 // length, 0 <= t <= len); a ray that starts inside the shape does not hit it.
 
-bool raySphere(const btVector3& o, const btVector3& d, btScalar len, const btVector3& c, btScalar r,
-               btScalar& t, btVector3& n) {
-    const btVector3 m = o - c;
-    const btScalar b = m.dot(d);
-    const btScalar k = m.length2() - r * r;
-    if (k <= 0 || b > 0) return false;  // inside, or outside and moving away
-    const btScalar disc = b * b - k;
-    if (disc < 0) return false;
-    const btScalar at = std::max(btScalar(0), -b - std::sqrt(disc));
-    if (at > len) return false;
-    t = at;
-    n = (m + d * at) / r;
-    return true;
-}
-
 bool rayBox(const btVector3& o, const btVector3& d, btScalar len, const btVector3& half,
             btScalar& t, btVector3& n) {
     btScalar enter = 0, leave = len;
@@ -158,37 +143,35 @@ bool rayBox(const btVector3& o, const btVector3& d, btScalar len, const btVector
     return true;
 }
 
-// A capsule along y: the segment from -halfHeight to +halfHeight, swollen by radius.
-bool rayCapsule(const btVector3& o, const btVector3& d, btScalar len, btScalar r,
-                btScalar halfHeight, btScalar& t, btVector3& n) {
-    const btScalar y = std::clamp(o.y(), -halfHeight, halfHeight);
-    if ((o - btVector3(0, y, 0)).length2() <= r * r) return false;  // inside
-    bool hit = false;
-    const btScalar a = d.x() * d.x() + d.z() * d.z();
-    if (a > btScalar(1e-12)) {
-        const btScalar b = o.x() * d.x() + o.z() * d.z();
-        const btScalar k = o.x() * o.x() + o.z() * o.z() - r * r;
-        const btScalar disc = b * b - a * k;
-        if (disc >= 0) {
-            const btScalar at = (-b - std::sqrt(disc)) / a;
-            const btScalar hy = o.y() + d.y() * at;
-            if (at >= 0 && at <= len && std::fabs(hy) <= halfHeight) {
-                t = at;
-                n = btVector3(o.x() + d.x() * at, 0, o.z() + d.z() * at) / r;
-                hit = true;
-            }
-        }
-    }
-    for (btScalar end : {-halfHeight, halfHeight}) {
-        btScalar at;
-        btVector3 an;
-        if (raySphere(o, d, hit ? t : len, btVector3(0, end, 0), r, at, an) && (!hit || at < t)) {
+// A sphere (halfHeight 0) or a capsule along y: the segment from -halfHeight to +halfHeight,
+// swollen by radius. Met as Bullet's convex cast meets round shapes, which the characters'
+// walking is tuned to: the ray advances by the distance to the shape over its approach speed
+// and stops once within a centimetre, so a grazing ray stops a little early; a ray starting
+// that close (or inside) does not hit.
+bool rayRound(const btVector3& o, const btVector3& d, btScalar len, btScalar r, btScalar halfHeight,
+              btScalar& t, btVector3& n) {
+    constexpr btScalar kClose2 = btScalar(0.0001);  // Bullet's: a centimetre, squared
+    auto gap = [&](const btVector3& x, btVector3& normal) {
+        const btVector3 m = x - btVector3(0, std::clamp(x.y(), -halfHeight, halfHeight), 0);
+        const btScalar l = m.length();
+        normal = l > 0 ? m / l : btVector3(0, 1, 0);
+        return l - r;
+    };
+    btScalar dist = gap(o, n);
+    if (dist <= 0 || dist * dist <= kClose2) return false;
+    btScalar at = 0;
+    for (int i = 0; i < 32; ++i) {
+        const btScalar approach = -n.dot(d);
+        if (approach <= btScalar(1e-6)) return false;  // moving past or away
+        at += dist / approach;
+        if (at > len) return false;
+        dist = gap(o + d * at, n);
+        if (dist * dist <= kClose2) {
             t = at;
-            n = an;
-            hit = true;
+            return true;
         }
     }
-    return hit;
+    return false;
 }
 
 // The entering hit of a ray (origin o, unit direction d, world space) on a body of simple
@@ -207,10 +190,10 @@ bool raySimple(const Slot& s, const btCollisionObject& obj, const btVector3& fro
             hit = rayBox(o, d, reach, s.raySize, t, n);
             break;
         case ShapeType::Sphere:
-            hit = raySphere(o, d, reach, btVector3(0, 0, 0), s.raySize.x(), t, n);
+            hit = rayRound(o, d, reach, s.raySize.x(), 0, t, n);
             break;
         case ShapeType::Capsule:
-            hit = rayCapsule(o, d, reach, s.raySize.x(), s.raySize.y(), t, n);
+            hit = rayRound(o, d, reach, s.raySize.x(), s.raySize.y(), t, n);
             break;
         case ShapeType::Mesh:
             break;
