@@ -72,7 +72,7 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    static Runtime* current();
+    static Runtime* current() { return current_; }
 
     // ---- The frame ---------------------------------------------------------------------------
     /// Runs one frame of `realSeconds` (see runtime.cpp for the phase order).
@@ -229,6 +229,7 @@ class Runtime {
     TweenSystem tweens_;
     int screenW_ = 1280, screenH_ = 720;
 
+    TransformStore transforms_;  ///< before the objects, which give theirs back as they go
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the kept-objects scene first
     Scene* keptScene_ = nullptr;
@@ -255,9 +256,15 @@ class Runtime {
     bool inFrame_ = false;
     double fixedAccumulator_ = 0;
     Runtime* previous_ = nullptr;
+    static inline Runtime* current_ = nullptr;
 };
 
-/// The current runtime.
-Runtime& rt();
+[[noreturn]] void noRuntime();
+/// The current runtime (inline: scripts reach it every frame).
+inline Runtime& rt() {
+    Runtime* r = Runtime::current();
+    if (!r) noRuntime();
+    return *r;
+}
 
 }  // namespace eng
