@@ -21,6 +21,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/runtime.h"
+#include "engine/scenario/recorder.h"
 #include "engine/scenario/scenario.h"
 #include "engine/world/world.h"
 #include "missions/mission_data.h"
@@ -52,6 +53,7 @@ struct Options {
     bool hidden = false;
     std::string adsSettings;
     bool autoplay = false;
+    std::string record;  ///< window: the scenario file the session is recorded into
     std::string missions;
 };
 
@@ -75,6 +77,9 @@ constexpr std::string_view kUsage =
     "                      --prefs): boot screen, menu, every mission, the game-completed\n"
     "                      screen; one line per mission; exit 0 when completed, 1 when stuck\n"
     "                      (no progress for 120 s of game time); --seed N varies its choices\n"
+    "  --record FILE       window: write the session as a scenario that replays it headless\n"
+    "                      (the frame times, the seed, the preferences, each input at its\n"
+    "                      frame); analytics are recorded in memory as in a scenario\n"
     "  --missions FILE     the mission book the school is built from (default\n"
     "                      data/missions.json)\n"
     "  --help              show this text\n"
@@ -168,6 +173,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.adsSettings = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(v)) return false;
+            o.record = v;
         } else if (a == "--missions") {
             if (!value(v)) return false;
             o.missions = v;
@@ -178,6 +186,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.autoplay && (!o.scenario.empty() || o.frames)) {
         error = "--autoplay plays on its own: not with --scenario or --frames";
+        return false;
+    }
+    if (!o.record.empty() && (o.headless || o.autoplay || !o.scenario.empty())) {
+        error =
+            "--record records a player in the window: not with --headless, --scenario or "
+            "--autoplay";
         return false;
     }
     if (o.frames && !o.scenario.empty()) {
@@ -202,7 +216,7 @@ bool sceneExists(const eng::Runtime& rt, const Options& o) {
         std::cerr << "schoolgame: no scene named \"" << o.sceneName << "\"\n";
         return false;
     }
-    if (o.sceneIndex && *o.sceneIndex >= rt.sceneCountInBuildSettings()) {
+    if (o.sceneIndex && !rt.hasBuildIndex(*o.sceneIndex)) {
         std::cerr << "schoolgame: no scene with build index " << *o.sceneIndex << "\n";
         return false;
     }
@@ -257,7 +271,8 @@ int runFrames(eng::Runtime& rt, const Options& o) {
 /// store.
 void installServices(const Options& o) {
     PlatformOptions po;
-    if (!o.scenario.empty()) {
+    if (!o.scenario.empty() || !o.record.empty()) {
+        // A recorded session runs its services as its replay will.
         po.analytics = std::make_unique<eng::RecordingAnalytics>();
     } else if (!o.autoplay && !(o.headless && !o.prefsPath)) {
         std::filesystem::path prefs = prefsPathFor(o);
@@ -378,6 +393,7 @@ struct WindowedGame {
     eng::Player player{rt};
     std::unique_ptr<WindowAutoplayScreen> autoplayScreen;
     std::unique_ptr<Autoplay> bot;
+    std::optional<eng::ScenarioRecorder> recorder;
     bool sceneFound = false;
 
     explicit WindowedGame(const Options& o) {
@@ -395,6 +411,20 @@ struct WindowedGame {
         player.addOverlay(&banners);
         player.addOverlay(&ad);
         player.addOverlay(&consentForm);
+        // Before the first scene: its music starts on awake.
+        player.openSound();
+        // The recording starts from the preferences as they are before the scene starts.
+        if (!o.record.empty()) {
+            recorder.emplace(rt, o.record);
+            if (!recorder->ok()) {
+                eng::log::error("--record: cannot write " + o.record);
+                recorder.reset();
+            } else {
+                recorder->begin(
+                    o.fps, o.seed.value_or(eng::Random::kDefaultSeed),
+                    o.sceneName.empty() ? o.sceneIndex.value_or(0) : rt.buildIndexOf(o.sceneName));
+            }
+        }
         if (o.autoplay) {
             rt.loadSceneNow(0);
             autoplayScreen =
@@ -436,11 +466,14 @@ int runWindowed(const Options& o) {
             // The last screen stays up a moment for whoever watches.
             if (game->bot->done() && (shownFor += dt) > 3) game->rt.quit();
         };
+    } else if (game->recorder) {
+        everyFrame = [game = game.get()](double dt) { game->recorder->frame(dt); };
     }
     const bool started = game->player.start(po, std::move(everyFrame));
     return eng::runMainLoop([game, started] { return started && game->player.step(); },
                             [game] {
                                 int code = game->player.finish();
+                                if (game->recorder) game->recorder->end();
                                 if (code == 0 && game->bot)
                                     code = game->bot->done() ? game->bot->exitCode() : 1;
                                 return code;

@@ -183,8 +183,8 @@ void buildMainMenuScene(Runtime& rt, Scene&) {
     menu.VisitWebBtn =
         &button(rt, "Website", ui, kBottom, {130, row}, {240, 80}, "Website", kButton);
     menu.RateusBtn = &button(rt, "RateUs", ui, kBottom, {390, row}, {240, 80}, "Rate us", kButton);
-    label(rt, "Hint", ui, kBottom, {0, 24}, {800, 36}, "Back (Esc) to leave the game", 24,
-          kSoftText);
+    menu.NoticeText = &label(rt, "Hint", ui, kBottom, {0, 24}, {800, 36},
+                             "Back (Esc) to leave the game", 24, kSoftText);
 
     // Privacy notice.
     auto& privacy = rt.createObject("PrivacyPopup", &ui);

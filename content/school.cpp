@@ -7,6 +7,7 @@
 #include "content/palette.h"
 #include "content/scene_kit.h"
 #include "content/school_builders.h"
+#include "content/school_minigames.h"
 #include "core/level_manager.h"
 #include "engine/base/log.h"
 #include "interactions/teacher_actions.h"
@@ -56,6 +57,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     buildBoardCutScene(rt, *classroom.root, *classroom.teacher->getComponent<TeacherActions>(),
                        *player.body);
     const Guides guides = buildGuides(rt, markerUi, *player.camera, *player.body);
+    const MiniGames games = buildMiniGames(rt, hud, player, *corridor.root, *yard.root);
 
     const std::vector<GameObject*> areas{classroom.root, corridor.root, yard.root};
     MissionBookData book = loadMissionBook(missionFile);
@@ -73,7 +75,8 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     parts.enemies = yard.enemies;
     parts.player = &player;
     parts.marker = guides.marker;
-    buildDirector(rt, parts);
+    LevelManager& director = buildDirector(rt, parts);
+    equipMiniGameTools(rt, games, hud, player, director);
 
     buildSettingsPanel(rt, true);
 }

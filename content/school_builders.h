@@ -120,6 +120,7 @@ struct Popups {
     GameObject* failed = nullptr;
     Button* home = nullptr;
     Button* revive = nullptr;
+    eng::Text* failedMessage = nullptr;
     Button* restart = nullptr;
     GameObject* gameCompleted = nullptr;
     Button* rate = nullptr;

@@ -150,6 +150,7 @@ void wirePopups(LevelManager& dir, const Popups& u) {
     dir.MissionFailHomeButton = u.home;
     dir.MissionFailReviveButton = u.revive;
     dir.MissionFailRestartButton = u.restart;
+    dir.MissionFailMessage = u.failedMessage;
     dir.DayCompletePopup = u.dayComplete;
     dir.GameCompletedUI = u.gameCompleted;
     dir.WatchAdUI = u.watchAd;

@@ -168,6 +168,7 @@ namespace {
 struct Popup {
     GameObject* root;
     GameObject* panel;
+    Text* message;
 };
 Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title,
             const char* message, Color titleColor = kGold) {
@@ -179,9 +180,10 @@ Popup popup(Runtime& rt, const char* name, GameObject& parent, const char* title
     // Along the bottom, clear of the banners at the top.
     auto& p = panel(rt, "Panel", root, kBottom, {0, 8}, {1000, 236}, kGamePanel);
     label(rt, "Title", p, kTop, {0, -12}, {940, 56}, title, 40, titleColor);
-    label(rt, "Message", p, kTop, {0, -70}, {940, 66}, message, 24).color = kMessage;
+    Text& text = label(rt, "Message", p, kTop, {0, -70}, {940, 66}, message, 24);
+    text.color = kMessage;
     root.setActive(false);
-    return {&root, &p};
+    return {&root, &p, &text};
 }
 
 /// A button along the bottom of a popup's panel, `x` from its centre.
@@ -207,6 +209,7 @@ Popups buildPopups(Runtime& rt, GameObject& canvas) {
     const Popup failed = popup(rt, "MissionFailPopup", canvas, "Mission failed",
                                "Watch an ad to play on, or try the mission again.", kDanger);
     u.failed = failed.root;
+    u.failedMessage = failed.message;
     u.home = popupButton(rt, failed, "Home", -220, third, "Home", kQuiet);
     u.revive = popupButton(rt, failed, "Revive", 0, third, "Revive (ad)", kGo, 26);
     u.restart = popupButton(rt, failed, "Restart", 220, third, "Restart", kButton);

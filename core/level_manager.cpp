@@ -140,9 +140,11 @@ void LevelManager::start() {
     }
 
     if (storedMission() == 0) {
-        if (MissionFailReviveButton)
+        // The first mission has no revive: the popup says so instead of a greyed button.
+        if (MissionFailReviveButton) {
             MissionFailReviveButton->interactable = false;
-        else
+            MissionFailReviveButton->gameObject().setActive(false);
+        } else
             reportSceneFault(*this, "MissionFailReviveButton", "is not set",
                              "turning off the first mission's revive");
     }
@@ -311,8 +313,36 @@ void LevelManager::NextDayCalled() {
     Loading::LoadingScene(2);
 }
 
+std::string failureMessage(FailReason why, bool reviveAvailable) {
+    std::string m;
+    switch (why) {
+        case FailReason::CaughtByTeacher:
+            m = "The teacher caught you. ";
+            break;
+        case FailReason::SatWithoutBalloon:
+            m = "You sat down without a balloon. ";
+            break;
+        case FailReason::StepFailed:
+            m = "That step of the mission went wrong. ";
+            break;
+        case FailReason::Unknown:
+            break;
+    }
+    m += reviveAvailable ? "Watch an ad to play on, or try the mission again."
+                         : "There is no revive in the first mission: try it again.";
+    return m;
+}
+
+void LevelManager::MissionFailedBecause(FailReason why) {
+    failReason_ = why;
+    MissionFailed();
+}
+
 void LevelManager::MissionFailed() {
     failureUnderWay_ = true;
+    if (eng::Text* t = MissionFailMessage.get())
+        t->text = failureMessage(failReason_, storedMission() != 0);
+    failReason_ = FailReason::Unknown;
     if (SoundManager* s = sound(*this, "MissionFailed")) {
         s->Vibrate();
         s->PlayEffect(s->FailSound);
@@ -476,6 +506,7 @@ void LevelManager::reflect(eng::Reflect<LevelManager>& r) {
     r.field("MissionFailHomeButton", &LevelManager::MissionFailHomeButton);
     r.field("MissionFailReviveButton", &LevelManager::MissionFailReviveButton);
     r.field("MissionFailRestartButton", &LevelManager::MissionFailRestartButton);
+    r.field("MissionFailMessage", &LevelManager::MissionFailMessage);
     r.field("GameCompletedUI", &LevelManager::GameCompletedUI);
     r.field("WatchAdUI", &LevelManager::WatchAdUI);
     r.field("NoInternetPopup", &LevelManager::NoInternetPopup);

@@ -2,6 +2,7 @@
 // The gameplay director of the school scene: start-up (banner, placement by the stored mission
 // number, enemies, outcome buttons, welcome popup or the mission after 5 s), moves between
 // environments, tool modes, and the popups that end a mission with their rewarded-ad offers.
+#include <string>
 #include <vector>
 
 #include "engine/runtime/handle.h"
@@ -10,6 +11,12 @@
 #include "engine/runtime/ui.h"
 
 class LocationMarker;
+
+/// Why a mission ended in failure; the failure popup tells the player.
+enum class FailReason { Unknown, CaughtByTeacher, SatWithoutBalloon, StepFailed };
+
+/// The failure popup's message for `why`, with the revive offer only where a revive exists.
+std::string failureMessage(FailReason why, bool reviveAvailable);
 
 class LevelManager : public eng::Behaviour<LevelManager> {
   public:
@@ -31,7 +38,8 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     eng::Ref<eng::Button> MissionFailHomeButton;
     eng::Ref<eng::Button> MissionFailReviveButton;
     eng::Ref<eng::Button> MissionFailRestartButton;
-    ObjectRef DayCompletePopup;  ///< no operation touches it
+    eng::Ref<eng::Text> MissionFailMessage;  ///< the popup's reason and revive offer
+    ObjectRef DayCompletePopup;              ///< no operation touches it
     ObjectRef GameCompletedUI;
     ObjectRef MiniMapObject;
     ObjectRef WatchAdUI;
@@ -75,6 +83,8 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     // ---- Outcome flow ------------------------------------------------------------------------
     void MissionCompleted();
     void MissionFailed();
+    /// MissionFailed, with the reason the popup gives.
+    void MissionFailedBecause(FailReason why);
     void ContinueMissionComplete();
     void HomeButton();
     void ContinueMissionFail();
@@ -115,4 +125,5 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     int missionCount() const;
 
     bool failureUnderWay_ = false;
+    FailReason failReason_ = FailReason::Unknown;
 };

@@ -104,17 +104,32 @@ void Mainmenu::NoBtnPress() {
 
 void Mainmenu::RateUs() {
     buttonClick();
-    if (auto* a = frontend::ads(*this, "RateUs")) a->RateUs();
+    if (auto* a = frontend::ads(*this, "RateUs")) linkOpened(a->openStorePage());
+}
+
+void Mainmenu::linkOpened(bool opened) {
+    eng::Text* t = NoticeText.get();
+    if (opened || !t) return;
+    if (t->text != kNoLinkOpener) hint_ = t->text;
+    t->text = kNoLinkOpener;
+    startCoroutine(noticeRoutine(++noticeGeneration_));
+}
+
+eng::Routine Mainmenu::noticeRoutine(int generation) {
+    co_await eng::WaitForSecondsRealtime(3);
+    // A later failed link keeps the notice up for its own 3 s.
+    if (generation != noticeGeneration_) co_return;
+    if (eng::Text* t = NoticeText.get()) t->text = hint_;
 }
 
 void Mainmenu::VisitWebsite() {
     buttonClick();
-    eng::rt().device().openUrl(websiteAddress);
+    linkOpened(eng::rt().device().openUrl(websiteAddress));
 }
 
 void Mainmenu::VisitWebsitePolicy() {
     buttonClick();
-    eng::rt().device().openUrl(privacyPolicyAddress);
+    linkOpened(eng::rt().device().openUrl(privacyPolicyAddress));
 }
 
 void Mainmenu::reflect(eng::Reflect<Mainmenu>& r) {
@@ -126,6 +141,7 @@ void Mainmenu::reflect(eng::Reflect<Mainmenu>& r) {
     r.op("RateUs", &Mainmenu::RateUs);
     r.op("VisitWebsite", &Mainmenu::VisitWebsite);
     r.op("VisitWebsitePolicy", &Mainmenu::VisitWebsitePolicy);
+    r.field("NoticeText", &Mainmenu::NoticeText);
     r.field("websiteAddress", &Mainmenu::websiteAddress);
     r.field("privacyPolicyAddress", &Mainmenu::privacyPolicyAddress);
 }

@@ -20,6 +20,9 @@ class Mainmenu : public eng::Behaviour<Mainmenu> {
     eng::Ref<eng::GameObject> ExitPopup;
     eng::Ref<eng::Button> YesBtn;
     eng::Ref<eng::Button> NoBtn;
+    /// The menu's hint line; it says so for a while when a link could not be opened.
+    eng::Ref<eng::Text> NoticeText;
+    static constexpr const char* kNoLinkOpener = "No app here can open that link.";
     /// Cleared on start; nothing reads it.
     static inline bool isPolicy = false;
 
@@ -46,5 +49,9 @@ class Mainmenu : public eng::Behaviour<Mainmenu> {
     void wire(const eng::Ref<eng::Button>& button, const char* field, void (Mainmenu::*op)());
     void buttonClick();
     eng::Routine playAfterSound();
+    void linkOpened(bool opened);
+    eng::Routine noticeRoutine(int generation);
+    std::string hint_;
+    int noticeGeneration_ = 0;
     std::vector<eng::Connection> clicks_;
 };

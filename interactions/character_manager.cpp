@@ -39,7 +39,7 @@ void CharacterManager::update() {
     // Once in the hub's life: standing up and sitting again does not fail twice.
     calledFailed = true;
     if (LevelManager* lm = LevelManager::instance.get())
-        lm->MissionFailed();
+        lm->MissionFailedBecause(FailReason::SatWithoutBalloon);
     else
         reportSceneFault(*this, "LevelManager.instance", "is not set", "failing the mission");
 }

@@ -25,7 +25,7 @@ void TeacherActions::PlayerCaught() {
     // One failure, one report and one popup: a catch while the failure is still under way
     // (the popup's 0.25 s, or the popup itself) is the same catch.
     if (lm->failureUnderWay()) return;
-    lm->MissionFailed();
+    lm->MissionFailedBecause(FailReason::CaughtByTeacher);
     eng::log::info("Player caught");
 }
 

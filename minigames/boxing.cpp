@@ -49,6 +49,20 @@ void BoxingGame::reflect(Reflect<BoxingGame>& r) {
     r.op("DelayForVictory", &BoxingGame::DelayForVictory);
 }
 
+void BoxingBell::Ring() {
+    if (!rung_ && countdown) {
+        rung_ = true;
+        countdown->setActive(true);
+        return;
+    }
+    StartFight();
+}
+
+void BoxingBell::reflect(Reflect<BoxingBell>& r) {
+    r.op("Ring", &BoxingBell::Ring);
+    r.op("StartFight", &BoxingBell::StartFight);
+}
+
 // ---- Countdown ------------------------------------------------------------------------------
 
 void FightText::start() {

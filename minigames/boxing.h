@@ -26,6 +26,21 @@ class BoxingGame : public eng::Behaviour<BoxingGame> {
     void DelayForVictory();
 };
 
+/// Rings a bout in: the first bout of the scene waits for the countdown (its object is shown and
+/// its end calls `StartFight`); later bouts start at once, the countdown having run.
+class BoxingBell : public eng::Behaviour<BoxingBell> {
+  public:
+    eng::Ref<eng::GameObject> countdown;  ///< the FightText's object, hidden until the first bout
+    eng::Event<> onFight;                 ///< the fighters start (scene data)
+
+    void Ring();
+    void StartFight() { onFight.invoke(); }
+    static void reflect(eng::Reflect<BoxingBell>& r);
+
+  private:
+    bool rung_ = false;
+};
+
 /// The countdown "3", "2", "1": runs once, when its object is first active.
 class FightText : public eng::Behaviour<FightText> {
   public:

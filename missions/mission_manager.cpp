@@ -254,7 +254,7 @@ void MissionManager::StepFailed() {
     markerDone("StepFailed");
     failedStep_ = true;
     if (LevelManager* lm = LevelManager::instance.get())
-        lm->MissionFailed();
+        lm->MissionFailedBecause(FailReason::StepFailed);
     else
         reportSceneFault(*this, "LevelManager.instance", "is empty", "the failure flow");
 }

@@ -191,9 +191,9 @@ sdk::AdRequest MobAdsNetwork::CreateAdRequest() const {
     return sdk::AdRequest{};
 }
 
-void MobAdsNetwork::RateUs() {
+bool MobAdsNetwork::openStorePage() {
     if (auto* a = reports(*this, "RateUs report")) a->Rateus();
-    eng::rt().device().openUrl("market://details?id=" + PackageName);
+    return eng::rt().device().openUrl("market://details?id=" + PackageName);
 }
 
 // ---- Banners ----------------------------------------------------------------------------------

@@ -75,7 +75,9 @@ class MobAdsNetwork : public eng::Behaviour<MobAdsNetwork>,
     // Start-up.
     void InitializeAds();
     void InitComplete(const sdk::InitializationStatus& status);
-    void RateUs();
+    void RateUs() { openStorePage(); }
+    /// RateUs; false when no link opener took the store page.
+    bool openStorePage();
 
     // Interstitials.
     void ShowInterstitial(std::string adLocation);

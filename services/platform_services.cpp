@@ -89,6 +89,8 @@ PlatformServices::PlatformServices(PlatformOptions options)
     analytics_ = std::move(service);
     // The game hears of the pause before its loop stops and of the resume after it goes on.
     screen_.setApplicationPauseHook([this](bool paused) {
+        // Going to the background: the preferences reach the disk now, not within the second.
+        if (paused) eng::prefs().sync();
         if (paused && runtime_) runtime_->setApplicationPaused(true);
         cover(paused);
         if (!paused && runtime_) runtime_->setApplicationPaused(false);

@@ -13,6 +13,33 @@ namespace {
 constexpr double kScanInterval = 0.2;    // game seconds between looks around
 constexpr double kRepathInterval = 0.5;  // game seconds between path queries while chasing
 constexpr float kCornerReach = 0.3f;     // metres at which a path corner counts as reached
+constexpr int kPathsPerFrame = 4;        // path queries all enemies together make in one frame
+
+// What every enemy looking around in one frame shares: the characters to look at (one search of
+// the scene a frame, not one per enemy) and the frame's path queries.
+struct FrameShare {
+    const Runtime* runtime = nullptr;
+    std::uint64_t frame = 0;
+    std::vector<ThirdPersonController*> found;
+    std::vector<Ref<ThirdPersonController>> characters;
+    int paths = 0;
+};
+
+FrameShare& frameShare() {
+    static FrameShare share;
+    Runtime& r = rt();
+    if (share.runtime != &r || share.frame != r.time().frameCount) {
+        share.runtime = &r;
+        share.frame = r.time().frameCount;
+        share.paths = 0;
+        share.characters.clear();
+        share.found.clear();
+        r.findObjectsOfType<ThirdPersonController>(share.found);
+        // By reference: a character destroyed later in the frame reads empty.
+        for (ThirdPersonController* c : share.found) share.characters.emplace_back(c);
+    }
+    return share;
+}
 }  // namespace
 
 // ---- AIController ---------------------------------------------------------------------------
@@ -20,7 +47,6 @@ constexpr float kCornerReach = 0.3f;     // metres at which a path corner counts
 void AIController::start() {
     cc_ = getComponent<ThirdPersonController>();
     if (!cc_) thirdperson::reportMissing(*this, "ThirdPersonController on the same object");
-    candidates_.reserve(8);
     nextAttack_ = 0;
 }
 
@@ -44,11 +70,11 @@ bool AIController::canSee(const GameObject& other) const {
 }
 
 GameObject* AIController::lookForTarget() {
-    candidates_.clear();
-    rt().findObjectsOfType<ThirdPersonController>(candidates_);
     GameObject* best = nullptr;
     float bestDist = 0;
-    for (ThirdPersonController* c : candidates_) {
+    for (const Ref<ThirdPersonController>& ref : frameShare().characters) {
+        ThirdPersonController* c = ref.get();
+        if (!c) continue;
         GameObject& o = c->gameObject();
         if (&o == &gameObject() || c->isDead() || !targetTags.contains(o.tag())) continue;
         if (!canSee(o)) continue;
@@ -137,7 +163,10 @@ void AIController::moveTo(ThirdPersonController& cc, Vec3 goal, float speed) {
     World* w = World::current();
     if (w && w->navMesh()) {
         const double now = rt().time().time;
-        if (!hasPath_ || now >= nextRepath_ || distance(goal, pathGoal_) > 0.5f) {
+        const bool due = !hasPath_ || now >= nextRepath_ || distance(goal, pathGoal_) > 0.5f;
+        // Over the frame's budget, the old path (or the straight line) serves one more frame.
+        if (due && frameShare().paths < kPathsPerFrame) {
+            ++frameShare().paths;
             hasPath_ = w->calculatePath(pos, goal, path_) != NavPathStatus::NotFound;
             pathGoal_ = goal;
             nextRepath_ = now + kRepathInterval;

@@ -66,7 +66,6 @@ class AIController : public eng::Behaviour<AIController, PackageBehaviour> {
     std::size_t corner_ = 0;
     eng::Vec3 pathGoal_{};
     bool hasPath_ = false;
-    std::vector<ThirdPersonController*> candidates_;
 };
 
 class AIStateMachine;

@@ -39,7 +39,16 @@ void ThirdPersonCamera::changeState(const std::string& name, bool blend) {
     target_.rightOffset = to.rightOffset;
     target_.fov = to.fov;
     currentName_ = name;
-    if (!blend) blendValues(current_, target_, 1);
+    aligning_ = to.behindTarget && target;
+    if (aligning_) {
+        yawGoal_ = thirdperson::yawOf(target->transform().forward());
+        pitchGoal_ = std::clamp(to.pitch, minPitch, maxPitch);
+    }
+    if (!blend) {
+        blendValues(current_, target_, 1);
+        if (aligning_) setOrbit(yawGoal_, pitchGoal_);
+        aligning_ = false;
+    }
 }
 
 void ThirdPersonCamera::setOrbit(float yawDeg, float pitchDeg) {
@@ -60,9 +69,11 @@ void ThirdPersonCamera::lateUpdate() {
     if (!target) return;
     Runtime& r = rt();
     if (!lockCamera) {
-        yaw_ = wrapDegrees360(yaw_ + r.input().getAxis("Mouse X") * sensitivityX);
-        pitch_ =
-            std::clamp(pitch_ - r.input().getAxis("Mouse Y") * sensitivityY, minPitch, maxPitch);
+        const float dx = r.input().getAxis("Mouse X"), dy = r.input().getAxis("Mouse Y");
+        // Looking around takes over from a swing behind the target.
+        if (dx != 0 || dy != 0) aligning_ = false;
+        yaw_ = wrapDegrees360(yaw_ + dx * sensitivityX);
+        pitch_ = std::clamp(pitch_ - dy * sensitivityY, minPitch, maxPitch);
     }
     place(false);
 }
@@ -73,6 +84,12 @@ void ThirdPersonCamera::place(bool snap) {
     const float dt = static_cast<float>(rt().time().deltaTime);
     float blendK = snap ? 1 : 1 - std::exp(-blendSpeed * dt);
     blendValues(current_, target_, blendK);
+    if (aligning_) {
+        const float turn = std::fmod(yawGoal_ - yaw_ + 540.0f, 360.0f) - 180.0f;
+        yaw_ = wrapDegrees360(yaw_ + turn * blendK);
+        pitch_ += (pitchGoal_ - pitch_) * blendK;
+        aligning_ = std::fabs(turn) > 0.05f || std::fabs(pitchGoal_ - pitch_) > 0.05f;
+    }
 
     Vec3 wanted = t->transform().position() + Vec3::up() * current_.height;
     if (snap || !placed_ || followSpeed <= 0)

@@ -14,6 +14,10 @@ struct CameraState {
     float height = 1.6f;    ///< metres of the pivot above the target's origin
     float rightOffset = 0;  ///< metres to the right (over the shoulder)
     float fov = 60;         ///< vertical field of view, degrees
+    /// Entering this state swings the orbit behind the target, to `pitch` (a court's throwing
+    /// view); otherwise the orbit stays where the player left it.
+    bool behindTarget = false;
+    float pitch = 15;  ///< degrees, with behindTarget
 };
 
 class ThirdPersonCamera : public eng::Behaviour<ThirdPersonCamera, PackageBehaviour> {
@@ -57,4 +61,6 @@ class ThirdPersonCamera : public eng::Behaviour<ThirdPersonCamera, PackageBehavi
     float yaw_ = 0, pitch_ = 10;
     eng::Vec3 pivot_{};
     bool placed_ = false;
+    bool aligning_ = false;  ///< swinging behind the target
+    float yawGoal_ = 0, pitchGoal_ = 0;
 };

@@ -104,23 +104,28 @@ Vec3 ThirdPersonController::slide(World& world, Vec3 pos, Vec3 move) const {
         if (len < 1e-5f) break;
         Vec3 dir = move / len;
         Vec3 side = cross(Vec3::up(), dir).normalized() * sideOffset;
+        Ray rays[6];
+        float reaches[6];
+        int k = 0;
+        for (float h : heights) {
+            for (int s = -1; s <= 1; ++s, ++k) {
+                reaches[k] = (s == 0 ? r : sideReach) + kSkin;
+                rays[k] = {pos + Vec3::up() * h + side * static_cast<float>(s), dir,
+                           reaches[k] + len};
+            }
+        }
+        RaycastHit hits[6];
+        thirdperson::raycastBatchIgnoring(world, gameObject(), rays, hits);
         float allowed = len;
         Vec3 normal{};
         bool blocked = false;
-        for (float h : heights) {
-            for (int s = -1; s <= 1; ++s) {
-                Vec3 origin = pos + Vec3::up() * h + side * static_cast<float>(s);
-                float reach = (s == 0 ? r : sideReach) + kSkin;
-                RaycastHit hit;
-                if (!thirdperson::raycastIgnoring(world, gameObject(), origin, dir, reach + len,
-                                                  hit))
-                    continue;
-                float free = std::max(0.0f, hit.distance - reach);
-                if (free < allowed) {
-                    allowed = free;
-                    normal = hit.normal;
-                    blocked = true;
-                }
+        for (int i = 0; i < 6; ++i) {
+            if (!hits[i].collider) continue;
+            float free = std::max(0.0f, hits[i].distance - reaches[i]);
+            if (free < allowed) {
+                allowed = free;
+                normal = hits[i].normal;
+                blocked = true;
             }
         }
         pos += dir * allowed;
@@ -138,20 +143,20 @@ Vec3 ThirdPersonController::depenetrate(World& world, Vec3 pos) const {
     // door swinging into it).
     const float r = capsuleRadius;
     const float heights[2] = {stepHeight + 0.1f, capsuleHeight * 0.7f};
+    Ray rays[16];
+    for (int k = 0; k < 16; ++k) {
+        float a = static_cast<float>(k % 8) * 45.0f * kDeg2Rad;
+        rays[k] = {pos + Vec3::up() * heights[k / 8], {std::sin(a), 0, std::cos(a)}, r};
+    }
+    RaycastHit hits[16];
+    thirdperson::raycastBatchIgnoring(world, gameObject(), rays, hits);
     Vec3 push{};
-    for (float h : heights) {
-        for (int i = 0; i < 8; ++i) {
-            float a = static_cast<float>(i) * 45.0f * kDeg2Rad;
-            Vec3 dir{std::sin(a), 0, std::cos(a)};
-            RaycastHit hit;
-            if (!thirdperson::raycastIgnoring(world, gameObject(), pos + Vec3::up() * h, dir, r,
-                                              hit))
-                continue;
-            float depth = r - hit.distance;
-            Vec3 out = dir * -depth;
-            if (std::fabs(out.x) > std::fabs(push.x)) push.x = out.x;
-            if (std::fabs(out.z) > std::fabs(push.z)) push.z = out.z;
-        }
+    for (int k = 0; k < 16; ++k) {
+        if (!hits[k].collider) continue;
+        float depth = r - hits[k].distance;
+        Vec3 out = rays[k].dir * -depth;
+        if (std::fabs(out.x) > std::fabs(push.x)) push.x = out.x;
+        if (std::fabs(out.z) > std::fabs(push.z)) push.z = out.z;
     }
     return pos + push;
 }

@@ -18,27 +18,14 @@ void reportMissing(const eng::Component& c, std::string_view field) {
 
 bool raycastIgnoring(eng::World& world, const eng::GameObject& self, eng::Vec3 origin,
                      eng::Vec3 dir, float maxDistance, eng::RaycastHit& hit, bool skipDynamic) {
-    eng::Vec3 n = dir.normalized();
-    float travelled = 0;
-    // A handful of skips covers the own capsule, a held item and a ball or two in the way.
-    for (int i = 0; i < 6; ++i) {
-        if (!world.raycast(origin, n, maxDistance - travelled, hit)) return false;
-        eng::Collider* c = hit.collider;
-        bool own = c->transform().isChildOf(self.transform());
-        bool dynamic = false;
-        if (skipDynamic)
-            if (eng::Rigidbody* rb = c->attachedRigidbody(); rb && rb->enabled())
-                dynamic = !rb->isKinematic();
-        if (!own && !dynamic) {
-            hit.distance += travelled;
-            return true;
-        }
-        float step = hit.distance + 0.01f;
-        travelled += step;
-        if (travelled >= maxDistance) return false;
-        origin = origin + n * step;
-    }
-    return false;
+    // One ray that passes through the own capsule, a held item and balls in the way.
+    return world.raycast(origin, dir, maxDistance, hit, false, {&self, skipDynamic});
+}
+
+void raycastBatchIgnoring(eng::World& world, const eng::GameObject& self,
+                          std::span<const eng::Ray> rays, std::span<eng::RaycastHit> hits,
+                          bool skipDynamic) {
+    world.raycastBatch(rays, hits, {&self, skipDynamic});
 }
 
 float yawOf(eng::Vec3 dir) {

@@ -2,6 +2,7 @@
 // Shared pieces of the third-person character package: the component base, tag masks and the
 // helpers its components use to report scene-data faults and to look past their own bodies.
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,12 @@ void reportMissing(const eng::Component& c, std::string_view field);
 bool raycastIgnoring(eng::World& world, const eng::GameObject& self, eng::Vec3 origin,
                      eng::Vec3 dir, float maxDistance, eng::RaycastHit& hit,
                      bool skipDynamic = true);
+
+/// raycastIgnoring for several rays close together (a character's probes), cast as one;
+/// hits[i] answers rays[i], with no collider for a miss.
+void raycastBatchIgnoring(eng::World& world, const eng::GameObject& self,
+                          std::span<const eng::Ray> rays, std::span<eng::RaycastHit> hits,
+                          bool skipDynamic = true);
 
 /// Horizontal part of a vector.
 inline eng::Vec3 flat(eng::Vec3 v) {

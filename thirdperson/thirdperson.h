@@ -3,6 +3,7 @@
 #include "thirdperson/ai.h"
 #include "thirdperson/camera.h"
 #include "thirdperson/controller.h"
+#include "thirdperson/fight.h"
 #include "thirdperson/input.h"
 #include "thirdperson/package.h"
 #include "thirdperson/state_sound.h"

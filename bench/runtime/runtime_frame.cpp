@@ -105,6 +105,28 @@ void BM_WaitingRoutinesAndDelayedCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_WaitingRoutinesAndDelayedCalls)->Unit(benchmark::kMicrosecond);
 
+// 10,000 repeating delayed calls with intervals from 0.5 to 1.4 s: about 200 fire per frame.
+void BM_RepeatingDelayedCalls(benchmark::State& state) {
+    Runtime rt;
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < 10000; ++i) {
+        auto& w = rt.createObject("w").addComponent<Waiter>();
+        float interval = 0.5f + static_cast<float>(i % 10) * 0.1f;
+        w.invokeRepeating("Ping", interval * static_cast<float>(i % 97) / 97.0f, interval);
+        waiters.push_back(&w);
+    }
+    for (int i = 0; i < 120; ++i) rt.frame(kFrame);  // past every first call
+    measureFrames(state, rt, [&] {
+        if (rt.delayedCallCount() != 10000 || waiters.front()->pings == 0)
+            state.SkipWithError("a repeating call ended or never ran");
+    });
+    // Pending calls per frame (shown as ns per pending call).
+    state.counters["per_pending_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RepeatingDelayedCalls)->Unit(benchmark::kMicrosecond);
+
 // 1,000 routines resuming every frame and 100 tweens moving objects.
 void BM_ResumingRoutinesAndTweens(benchmark::State& state) {
     Runtime rt;

@@ -52,22 +52,37 @@ struct Vec3 {
     static constexpr Vec3 forward() { return {0, 0, 1}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-constexpr float lerp(float a, float b, float t) { return a + (b - a) * t; }
-constexpr float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+constexpr float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline bool nearlyEqual(Vec3 a, Vec3 b, float eps = 1e-4f) {
     return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps &&
            std::fabs(a.z - b.z) <= eps;
 }
 /// Angle in degrees folded into [0, 360).
 inline float wrapDegrees360(float a) {
+    if (a >= 0 && a < 360.0f) return a;  // the common case, and what fmod would return
     a = std::fmod(a, 360.0f);
     return a < 0 ? a + 360.0f : a;
 }
@@ -77,6 +92,49 @@ inline float deltaAngle(float a, float b) {
     if (d > 180.0f) d -= 360.0f;
     if (d <= -180.0f) d += 360.0f;
     return d;
+}
+
+/// Sine and cosine of an angle in degrees, to float precision. The reduction is by quarter
+/// turns in degrees, so multiples of 90 come out exact; cheaper than the library's pair.
+inline void sinCosDegrees(float degrees, float& s, float& c) {
+    if (degrees == 0) {  // an Euler triple usually turns about one axis only
+        s = 0, c = 1;
+        return;
+    }
+    if (!(std::fabs(degrees) < 1e7f)) {  // huge or not a number: the library's own reduction
+        s = std::sin(degrees * kDeg2Rad), c = std::cos(degrees * kDeg2Rad);
+        return;
+    }
+    // Small angles (the turns of one frame) need no reduction.
+    const bool small = std::fabs(degrees) <= 45.0f;
+    const int quarter =
+        small ? 0 : static_cast<int>(degrees * (1.0f / 90.0f) + (degrees < 0 ? -0.5f : 0.5f));
+    // Exact: both terms are multiples of the angle's last bit and the result is small.
+    const float r = (small ? degrees : degrees - static_cast<float>(quarter) * 90.0f) *
+                    kDeg2Rad;  // |r| <= pi/4
+    const float r2 = r * r;
+    // Minimax polynomials for float on the quarter turn (the coefficients of Cephes' sinf and
+    // cosf), short enough that the chain of dependent operations stays short.
+    const float sr =
+        r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
+    const float cr =
+        1 - 0.5f * r2 +
+        r2 * r2 *
+            (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    switch (quarter & 3) {
+        case 0:
+            s = sr, c = cr;
+            break;
+        case 1:
+            s = cr, c = -sr;
+            break;
+        case 2:
+            s = -sr, c = -cr;
+            break;
+        default:
+            s = -cr, c = sr;
+            break;
+    }
 }
 
 struct Quat {
@@ -97,9 +155,17 @@ struct Quat {
     constexpr Quat conjugate() const { return {-x, -y, -z, w}; }
     /// Inverse of a unit quaternion.
     constexpr Quat inverse() const { return conjugate(); }
+    /// Normalized by one Newton step, for a product of unit quaternions (length within float
+    /// rounding of 1): no square root or division, and it keeps repeated products from drifting.
+    Quat renormalized() const {
+        float k = 0.5f * (3.0f - (x * x + y * y + z * z + w * w));
+        return {x * k, y * k, z * k, w * k};
+    }
     Quat normalized() const {
         float l = std::sqrt(x * x + y * y + z * z + w * w);
-        return l > 1e-9f ? Quat{x / l, y / l, z / l, w / l} : identity();
+        if (!(l > 1e-9f)) return identity();
+        float inv = 1.0f / l;
+        return {x * inv, y * inv, z * inv, w * inv};
     }
 
     static Quat angleAxis(float degrees, Vec3 axis) {
@@ -110,10 +176,23 @@ struct Quat {
     }
     /// Rotation by z degrees about Z, then x about X, then y about Y (the content's order).
     static Quat euler(float xDeg, float yDeg, float zDeg) {
-        return angleAxis(yDeg, Vec3::up()) * angleAxis(xDeg, Vec3::right()) *
-               angleAxis(zDeg, Vec3::forward());
+        // The product Ry * Rx * Rz of the three half-angle rotations, written out.
+        float sx, cx, sy, cy, sz, cz;
+        sinCosDegrees(yDeg * 0.5f, sy, cy);
+        if (xDeg == 0 && zDeg == 0) return {0, sy, 0, cy};  // a turn about y alone, the usual
+        sinCosDegrees(xDeg * 0.5f, sx, cx);
+        sinCosDegrees(zDeg * 0.5f, sz, cz);
+        return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
+                cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
+    /// *this * euler(e), with half the products for a turn about y alone (the usual one).
+    Quat timesEuler(Vec3 e) const {
+        if (e.x != 0 || e.z != 0) return *this * euler(e);
+        float s, c;
+        sinCosDegrees(e.y * 0.5f, s, c);
+        return {x * c - z * s, w * s + y * c, x * s + z * c, w * c - y * s};
+    }
     /// Euler angles in degrees, each in [0, 360), inverse of euler().
     Vec3 eulerAngles() const;
     /// Rotation whose forward is `forward` and whose up is as close to `up` as possible.
@@ -127,7 +206,9 @@ struct Quat {
     Vec3 up() const { return *this * Vec3::up(); }
 };
 
-inline float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline float dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 /// Column-major 4x4 matrix (m[column][row]), as OpenGL takes it.
 struct Mat4 {

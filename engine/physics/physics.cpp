@@ -90,6 +90,12 @@ struct Slot {
     bool enabled = true;
     bool inWorld = false;
     bool wasAwake = false;
+    // For ray tests worked out here (boxes, spheres, capsules; meshes go to Bullet): the
+    // shape's sizes (box half extents; radius and half the straight part for a capsule; the
+    // radius for a sphere) and its offset from the body's origin.
+    ShapeType rayShape = ShapeType::Mesh;
+    btVector3 raySize{0, 0, 0};
+    btVector3 rayOffset{0, 0, 0};
 };
 
 struct TriggerPair {
@@ -107,14 +113,149 @@ bool pairSame(const TriggerPair& a, const TriggerPair& b) {
     return a.trigger == b.trigger && a.other == b.other;
 }
 
+// ---- Ray tests against simple shapes ---------------------------------------------------------
+// Bullet tests a ray against a convex shape by a general convex cast, a microsecond or two for
+// each shape the ray passes near, and a character casts dozens of rays a step. Boxes, spheres
+// and capsules are worked out directly. Each finds the entering hit of o + t d (d of unit
+// length, 0 <= t <= len); a ray that starts inside the shape does not hit it.
+
+bool rayBox(const btVector3& o, const btVector3& d, btScalar len, const btVector3& half,
+            btScalar& t, btVector3& n) {
+    btScalar enter = 0, leave = len;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        const btScalar inv = 1 / d[i];
+        btScalar t1 = (-half[i] - o[i]) * inv, t2 = (half[i] - o[i]) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) enter = t1, axis = i, side = d[i] > 0 ? -1 : 1;
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // inside on every axis
+    t = enter;
+    n = btVector3(0, 0, 0);
+    n[axis] = side;
+    return true;
+}
+
+// A sphere (halfHeight 0) or a capsule along y: the segment from -halfHeight to +halfHeight,
+// swollen by radius. Met as Bullet's convex cast meets round shapes, which the characters'
+// walking is tuned to: the ray advances by the distance to the shape over its approach speed
+// and stops once within a centimetre, so a grazing ray stops a little early; a ray starting
+// that close (or inside) does not hit.
+bool rayRound(const btVector3& o, const btVector3& d, btScalar len, btScalar r, btScalar halfHeight,
+              btScalar& t, btVector3& n) {
+    constexpr btScalar kClose2 = btScalar(0.0001);  // Bullet's: a centimetre, squared
+    auto gap = [&](const btVector3& x, btVector3& normal) {
+        const btVector3 m = x - btVector3(0, std::clamp(x.y(), -halfHeight, halfHeight), 0);
+        const btScalar l = m.length();
+        normal = l > 0 ? m / l : btVector3(0, 1, 0);
+        return l - r;
+    };
+    btScalar dist = gap(o, n);
+    if (dist <= 0 || dist * dist <= kClose2) return false;
+    btScalar at = 0;
+    for (int i = 0; i < 32; ++i) {
+        const btScalar approach = -n.dot(d);
+        if (approach <= btScalar(1e-6)) return false;  // moving past or away
+        at += dist / approach;
+        if (at > len) return false;
+        dist = gap(o + d * at, n);
+        if (dist * dist <= kClose2) {
+            t = at;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The entering hit of a ray (origin o, unit direction d, world space) on a body of simple
+// shape, within reach metres: distance and world normal.
+bool raySimple(const Slot& s, const btCollisionObject& obj, const btVector3& from,
+               const btVector3& dir, btScalar reach, btScalar& t, btVector3& normal) {
+    // Into the shape's own frame (its offset is a translation in the body's frame).
+    const btTransform& tr = obj.getWorldTransform();
+    const btMatrix3x3& basis = tr.getBasis();
+    const btVector3 o = (from - tr.getOrigin()) * basis - s.rayOffset;
+    const btVector3 d = dir * basis;
+    btVector3 n;
+    bool hit = false;
+    switch (s.rayShape) {
+        case ShapeType::Box:
+            hit = rayBox(o, d, reach, s.raySize, t, n);
+            break;
+        case ShapeType::Sphere:
+            hit = rayRound(o, d, reach, s.raySize.x(), 0, t, n);
+            break;
+        case ShapeType::Capsule:
+            hit = rayRound(o, d, reach, s.raySize.x(), s.raySize.y(), t, n);
+            break;
+        case ShapeType::Mesh:
+            break;
+    }
+    if (hit) normal = basis * n;
+    return hit;
+}
+
+// Whether a ray test looks at this body at all.
+bool rayConsiders(const Slot& s, const btCollisionObject& obj, bool hitTriggers,
+                  const RayFilter& filter) {
+    if (!hitTriggers && !obj.hasContactResponse()) return false;
+    if (filter.dynamicBodies && s.kind == BodyKind::Dynamic) return false;
+    return !filter.skip || !filter.skip(filter.context, s.user);
+}
+
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, bool triggers)
-        : ClosestRayResultCallback(from, to), hitTriggers(triggers) {}
+    RayCallback(const btVector3& from, const btVector3& to, bool triggers,
+                const std::vector<Slot>& bodies, RayFilter skip)
+        : ClosestRayResultCallback(from, to),
+          hitTriggers(triggers),
+          slots(bodies),
+          filter(skip),
+          length((to - from).length()),
+          dir((to - from) / length) {}
+
+    // Called for every body whose bounds the ray crosses: the simple shapes are tested here and
+    // kept from Bullet's narrow phase.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return hitTriggers || obj->hasContactResponse();
+        const Slot& s = slots[static_cast<std::size_t>(obj->getUserIndex())];
+        if (!rayConsiders(s, *obj, hitTriggers, filter)) return false;
+        if (s.rayShape == ShapeType::Mesh) return true;
+        btScalar t = 0;
+        btVector3 n;
+        if (raySimple(s, *obj, m_rayFromWorld, dir,
+                      length * std::min(m_closestHitFraction, ownFraction), t, n)) {
+            ownFraction = length > 0 ? t / length : 0;
+            ownObject = obj;
+            ownNormal = n;
+        }
+        return false;
     }
+
+    // The closer of Bullet's hit (on a mesh) and the one found here.
+    void settle() {
+        if (ownObject && (!m_collisionObject || ownFraction < m_closestHitFraction)) {
+            m_collisionObject = ownObject;
+            m_closestHitFraction = ownFraction;
+            m_hitNormalWorld = ownNormal;
+            m_hitPointWorld = m_rayFromWorld.lerp(m_rayToWorld, ownFraction);
+        }
+    }
+
     bool hitTriggers;
+    const std::vector<Slot>& slots;
+    RayFilter filter;
+    btScalar length;
+    btVector3 dir;
+    mutable btScalar ownFraction = 1;
+    mutable const btCollisionObject* ownObject = nullptr;
+    mutable btVector3 ownNormal{0, 0, 0};
 };
 
 constexpr std::size_t kReserve = 256;
@@ -144,6 +285,11 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
 
     std::vector<Slot> slots;  // slot 0 is never used: index 0 means "no body"
+    struct Nearby {
+        const btCollisionObject* object;
+        btVector3 lo, hi;  // its bounds in the broad phase
+    };
+    mutable std::vector<Nearby> nearby;  // scratch of raycastBatch
     std::vector<std::uint32_t> freeSlots;
     std::size_t alive = 0;
     int dynamicAlive = 0;
@@ -315,6 +461,8 @@ struct PhysicsWorld::Impl {
                 }
                 s.child = std::make_unique<btBoxShape>(toBt(h));
                 s.minExtent = std::min({h.x, h.y, h.z});
+                s.rayShape = ShapeType::Box;
+                s.raySize = toBt(h);
                 break;
             }
             case ShapeType::Sphere: {
@@ -325,6 +473,8 @@ struct PhysicsWorld::Impl {
                 }
                 s.child = std::make_unique<btSphereShape>(r);
                 s.minExtent = r;
+                s.rayShape = ShapeType::Sphere;
+                s.raySize = btVector3(r, 0, 0);
                 break;
             }
             case ShapeType::Capsule: {
@@ -337,6 +487,8 @@ struct PhysicsWorld::Impl {
                 // Bullet's height is the straight part between the two caps.
                 s.child = std::make_unique<btCapsuleShape>(r, std::max(h - 2 * r, 0.0f));
                 s.minExtent = r;
+                s.rayShape = ShapeType::Capsule;
+                s.raySize = btVector3(r, std::max(h - 2 * r, 0.0f) * 0.5f, 0);
                 break;
             }
             case ShapeType::Mesh: {
@@ -376,6 +528,7 @@ struct PhysicsWorld::Impl {
                 return true;
             }
         }
+        s.rayOffset = toBt(offset);
         if (offset == Vec3{}) {
             s.shape = std::move(s.child);
         } else {
@@ -742,15 +895,16 @@ std::span<const BodyId> PhysicsWorld::movedBodies() const {
     return impl_->moved;
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit,
-                           bool hitTriggers) const {
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit, bool hitTriggers,
+                           RayFilter filter) const {
     Vec3 n = dir.normalized();
     if (n == Vec3{} || !(maxDistance > 0) || !finite(maxDistance) || !finite(origin)) {
         return false;
     }
     btVector3 from = toBt(origin), to = toBt(origin + n * maxDistance);
-    RayCallback cb(from, to, hitTriggers);
+    RayCallback cb(from, to, hitTriggers, impl_->slots, filter);
     impl_->world.rayTest(from, to, cb);
+    cb.settle();
     if (!cb.hasHit()) return false;
     hit.body = impl_->idOf(cb.m_collisionObject);
     hit.userData = impl_->slots[hit.body.index].user;
@@ -758,6 +912,89 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit
     hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
     hit.distance = cb.m_closestHitFraction * maxDistance;
     return true;
+}
+
+void PhysicsWorld::raycastBatch(std::span<const Ray> rays, std::span<RayHit> hits, bool hitTriggers,
+                                RayFilter filter) const {
+    const Impl& w = *impl_;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (std::size_t i = 0; i < rays.size() && i < hits.size(); ++i) {
+        hits[i] = {};
+        const Ray& r = rays[i];
+        Vec3 n = r.dir.normalized();
+        if (n == Vec3{} || !(r.maxDistance > 0) || !finite(r.maxDistance) || !finite(r.origin))
+            continue;
+        const btVector3 from = toBt(r.origin), to = toBt(r.origin + n * r.maxDistance);
+        lo.setMin(from), lo.setMin(to), hi.setMax(from), hi.setMax(to);
+        any = true;
+    }
+    if (!any) return;
+
+    struct Gather : btBroadphaseAabbCallback {
+        std::vector<Impl::Nearby>* out;
+        const Impl* world;
+        bool triggers;
+        const RayFilter* filter;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const Slot& s = world->slots[static_cast<std::size_t>(obj->getUserIndex())];
+            if (rayConsiders(s, *obj, triggers, *filter))
+                out->push_back({obj, proxy->m_aabbMin, proxy->m_aabbMax});
+            return true;
+        }
+    } gather;
+    w.nearby.clear();
+    gather.out = &w.nearby;
+    gather.world = &w;
+    gather.triggers = hitTriggers;
+    gather.filter = &filter;
+    const_cast<btDbvtBroadphase&>(w.broadphase).aabbTest(lo, hi, gather);
+
+    for (std::size_t i = 0; i < rays.size() && i < hits.size(); ++i) {
+        const Ray& r = rays[i];
+        Vec3 n = r.dir.normalized();
+        if (n == Vec3{} || !(r.maxDistance > 0) || !finite(r.maxDistance) || !finite(r.origin))
+            continue;
+        const btVector3 from = toBt(r.origin), dir = toBt(n);
+        btScalar best = r.maxDistance;
+        const btCollisionObject* bestObj = nullptr;
+        btVector3 bestNormal(0, 0, 0);
+        btVector3 rayLo = from, rayHi = from;
+        rayLo.setMin(from + dir * best), rayHi.setMax(from + dir * best);
+        for (const Impl::Nearby& near : w.nearby) {
+            // Most of what lies near the batch lies away from this one ray.
+            if (near.lo.x() > rayHi.x() || near.hi.x() < rayLo.x() || near.lo.y() > rayHi.y() ||
+                near.hi.y() < rayLo.y() || near.lo.z() > rayHi.z() || near.hi.z() < rayLo.z())
+                continue;
+            const btCollisionObject* obj = near.object;
+            const Slot& s = w.slots[static_cast<std::size_t>(obj->getUserIndex())];
+            btScalar t = 0;
+            btVector3 nrm;
+            if (s.rayShape != ShapeType::Mesh) {
+                if (!raySimple(s, *obj, from, dir, best, t, nrm)) continue;
+            } else {
+                const btVector3 end = from + dir * best;
+                btCollisionWorld::ClosestRayResultCallback cb(from, end);
+                btCollisionWorld::rayTestSingle(btTransform(btMatrix3x3::getIdentity(), from),
+                                                btTransform(btMatrix3x3::getIdentity(), end),
+                                                const_cast<btCollisionObject*>(obj),
+                                                obj->getCollisionShape(), obj->getWorldTransform(),
+                                                cb);
+                if (!cb.hasHit()) continue;
+                t = cb.m_closestHitFraction * best;
+                nrm = cb.m_hitNormalWorld;
+            }
+            best = t, bestObj = obj, bestNormal = nrm;
+        }
+        if (!bestObj) continue;
+        RayHit& h = hits[i];
+        h.body = w.idOf(bestObj);
+        h.userData = w.slots[h.body.index].user;
+        h.point = fromBt(from + dir * best);
+        h.normal = fromBt(bestNormal).normalized();
+        h.distance = best;
+    }
 }
 
 }  // namespace eng

@@ -72,6 +72,19 @@ struct RayHit {
     float distance;  ///< metres from the ray's origin
 };
 
+/// One ray of a batch: from origin along dir (need not be unit length), up to maxDistance metres.
+struct Ray {
+    Vec3 origin, dir;
+    float maxDistance = 0;
+};
+
+/// Leaves bodies out of a ray test by their user data (true: the ray passes through).
+struct RayFilter {
+    bool (*skip)(const void* context, std::uint64_t userData) = nullptr;
+    const void* context = nullptr;
+    bool dynamicBodies = false;  ///< pass through every dynamic body as well
+};
+
 /// One physics world. Calls with a zero or stale BodyId do nothing; getters then return
 /// zero vectors and the identity rotation. Single-threaded.
 class PhysicsWorld {
@@ -128,9 +141,16 @@ class PhysicsWorld {
     std::span<const TriggerEvent> triggerEvents() const;
 
     /// Closest hit along dir (need not be unit length) within maxDistance metres. Trigger
-    /// colliders are skipped unless hitTriggers.
-    bool raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit,
-                 bool hitTriggers = false) const;
+    /// colliders are skipped unless hitTriggers, and so are the bodies `filter` skips. A ray
+    /// that starts inside a box, sphere or capsule does not hit it.
+    bool raycast(Vec3 origin, Vec3 dir, float maxDistance, RayHit& hit, bool hitTriggers = false,
+                 RayFilter filter = {}) const;
+
+    /// Casts several rays that stay close together (a character's probes around itself) as one:
+    /// the bodies near them are gathered once and each ray is tested against those alone.
+    /// hits[i] answers rays[i], with an empty body for a miss; the same answers as raycast.
+    void raycastBatch(std::span<const Ray> rays, std::span<RayHit> hits, bool hitTriggers = false,
+                      RayFilter filter = {}) const;
 
     /// Dynamic bodies that were awake in the last step, to copy their poses back to the scene.
     /// f(BodyId, std::uint64_t userData, Vec3 pos, Quat rot)

@@ -112,7 +112,10 @@ CharacterPose poseFor(const std::string& state) {
     if (has("Walk") || has("Run")) return CharacterPose::Walking;
     if (has("Talk")) return CharacterPose::Talking;
     if (has("Sit")) return CharacterPose::Sitting;
-    if (has("Throw") || has("Holding") || has("Shoot")) return CharacterPose::Throwing;
+    if (has("Throw") || has("Holding") || has("Shoot") || has("Punch"))
+        return CharacterPose::Throwing;
+    if (has("Block")) return CharacterPose::Talking;  // arms up
+    if (has("KnockedOut")) return CharacterPose::Sitting;
     if (has("Victory") || has("Win") || has("Dance")) return CharacterPose::Victory;
     return CharacterPose::Idle;
 }
@@ -156,8 +159,6 @@ struct Player::Impl {
     bool logging = false;
     Window window;
     Renderer renderer;
-    MixerSoundOutput sound;
-    bool soundOn = false;
     std::shared_ptr<RecentLog> recent = std::make_shared<RecentLog>();
     std::vector<InputEvent> events;
     std::vector<Graphic*> graphics;
@@ -497,9 +498,30 @@ struct Player::Impl {
     }
 };
 
+struct Player::Sound {
+    MixerSoundOutput output;
+    bool on = false;
+};
+
 Player::Player(Runtime& rt) : rt_(rt) {}
 Player::~Player() {
     finish();
+    closeSound();
+}
+
+void Player::closeSound() {
+    if (sound_ && sound_->on) {
+        setSoundOutput(nullptr);
+        sound_->output.close();
+    }
+    sound_.reset();
+}
+
+void Player::openSound() {
+    if (sound_) return;
+    sound_ = std::make_unique<Sound>();
+    sound_->on = sound_->output.open();
+    if (sound_->on) setSoundOutput(&sound_->output);
 }
 
 void Player::removeOverlay(Overlay* o) {
@@ -523,8 +545,7 @@ bool Player::start(const PlayerOptions& options, std::function<void(double)> eve
         p.code = 1;
         return false;
     }
-    p.soundOn = p.sound.open();
-    if (p.soundOn) setSoundOutput(&p.sound);
+    openSound();
     log::addSink(p.recent);
     p.logging = true;
     p.stats = options.showStats;
@@ -572,10 +593,7 @@ bool Player::step() {
 int Player::finish() {
     if (!impl_) return 1;
     Impl& p = *impl_;
-    if (p.soundOn) {
-        setSoundOutput(nullptr);
-        p.sound.close();
-    }
+    closeSound();
     if (p.logging) log::removeSink(p.recent);
     int code = p.code;
     impl_.reset();

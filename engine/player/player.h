@@ -61,12 +61,18 @@ class Player {
                std::function<void(double realSeconds)> everyFrame = {});
     bool step();
     int finish();
+    /// Opens the sound device now (start() opens it otherwise), so that sources a first
+    /// scene starts on awake play on it from their first sample. finish() closes it.
+    void openSound();
     void addOverlay(Overlay* o) { overlays_.push_back(o); }
     void removeOverlay(Overlay* o);
 
   private:
+    void closeSound();
     struct Impl;
+    struct Sound;
     Runtime& rt_;
+    std::unique_ptr<Sound> sound_;
     std::vector<Overlay*> overlays_;
     std::unique_ptr<Impl> impl_;
 };

@@ -189,6 +189,11 @@ bool PrefStore::remove(std::string_view key) {
     impl_->values.erase(it);
     return true;
 }
+
+void PrefStore::sync() {
+    if (impl_->backend) impl_->backend->sync();
+}
+
 bool PrefStore::persistent() const {
     return impl_->backend != nullptr;
 }

@@ -20,8 +20,10 @@ struct PrefEntry {
 
 /// Key/value store of ints and floats. Reads come from an in-memory cache and never touch the
 /// disk; every write that changes a value is committed to the file before it returns, so a crash
-/// or a kill never loses a value the store has acknowledged. Not thread-safe: use it from the
-/// thread that owns the game loop.
+/// or a kill never loses a value the store has acknowledged. The wait for the disk itself
+/// happens on a thread of the store's own, within a second of the write (sync() when the game
+/// goes to the background or quits), so a write never stalls a frame. Not thread-safe: use it
+/// from the thread that owns the game loop.
 ///
 /// A key holds one type at a time, as on the platform the game was written for: setInt replaces
 /// a float under the same key and vice versa, and reading a key as the other type gives 0.
@@ -53,6 +55,9 @@ class PrefStore {
     /// Deletes a key (committed before it returns); false when the file refused it, in which
     /// case the key stays.
     bool remove(std::string_view key);
+    /// Puts every write so far on the disk now (the game going to the background or quitting);
+    /// nothing for a store in memory.
+    void sync();
     /// True when writes reach a file; false for in-memory stores and stores that failed to open.
     bool persistent() const;
     /// The file path given to open(); empty for in-memory stores.

@@ -12,6 +12,8 @@ class PrefBackend {
     virtual bool save(const std::string& key, bool isFloat, int i, float f, std::string& error) = 0;
     /// Deletes one key durably; false with `error` set when the file did not take it.
     virtual bool remove(const std::string& key, std::string& error) = 0;
+    /// Puts every value saved so far on the disk now, waiting for it.
+    virtual void sync() {}
 };
 
 }  // namespace eng

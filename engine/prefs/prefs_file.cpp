@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -101,16 +105,88 @@ std::string checkedValue(sqlite3_stmt* stmt, bool& isFloat, int& i, float& f) {
     return {};
 }
 
+// Puts the committed writes on the disk off the thread that made them. A commit is in the
+// operating system once it returns (synchronous=NORMAL), which a killed process cannot lose;
+// syncing the log here, soon after, is for a power loss.
+class LogSyncer {
+  public:
+    // A burst of writes costs a sync at most this often, and a write waits at most this long.
+    static constexpr std::chrono::milliseconds kGap{100};
+
+    explicit LogSyncer(std::string logPath)
+        : logPath_(std::move(logPath)), thread_([this] { run(); }) {}
+    ~LogSyncer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    LogSyncer(const LogSyncer&) = delete;
+    LogSyncer& operator=(const LogSyncer&) = delete;
+
+    // Called after each commit: cheap, and wakes the thread only when it sleeps.
+    void wrote() {
+        {
+            std::lock_guard lock(mutex_);
+            if (pending_) return;
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+    // Syncs on the calling thread, now.
+    void syncNow() {
+        {
+            std::lock_guard lock(mutex_);
+            pending_ = false;
+        }
+        syncLog();
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return pending_ || stop_; });
+            if (stop_) return;
+            pending_ = false;
+            lock.unlock();
+            syncLog();
+            lock.lock();
+            wake_.wait_for(lock, kGap, [&] { return stop_; });
+        }
+    }
+    void syncLog() {
+        std::lock_guard lock(fdMutex_);
+        // Opened at the first sync: the log exists once something was committed.
+        if (fd_ < 0) fd_ = ::open(logPath_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ >= 0) ::fdatasync(fd_);
+    }
+
+    std::string logPath_;
+    std::mutex mutex_, fdMutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stop_ = false;
+    int fd_ = -1;
+    std::thread thread_;  // last: starts once everything it uses exists
+};
+
 struct SqliteFile final : PrefBackend {
     std::string path;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     std::vector<PrefEntry> loaded;  // what the file held at open, handed to the store
     bool logWasThere = true;        // a write-ahead log existed before we opened the file
+    std::unique_ptr<LogSyncer> syncer;
 
     ~SqliteFile() override { detach(); }
 
     void detach() {
+        // Its thread goes first; closing then folds the log into the file and syncs both.
+        syncer.reset();
         sqlite3_finalize(upsert);
         upsert = nullptr;
         sqlite3_close(db);
@@ -242,9 +318,10 @@ struct SqliteFile final : PrefBackend {
         }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-        // WAL with synchronous=FULL syncs the log on every commit: an acknowledged value survives
-        // a kill or a power loss, and a torn commit is discarded on the next open.
-        if (!exec("PRAGMA synchronous = FULL", reason)) return false;
+        // WAL with synchronous=NORMAL: a commit is in the operating system when it returns, so an
+        // acknowledged value survives a kill; the log syncer puts it on the disk soon after (and
+        // a checkpoint syncs before it copies). A torn commit is discarded on the next open.
+        if (!exec("PRAGMA synchronous = NORMAL", reason)) return false;
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &stmt, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
@@ -273,6 +350,7 @@ struct SqliteFile final : PrefBackend {
             reason = "the file is damaged (" + dbError() + ")";
             return false;
         }
+        syncer = std::make_unique<LogSyncer>(path + "-wal");
         return true;
     }
 
@@ -313,6 +391,7 @@ struct SqliteFile final : PrefBackend {
         }
         if (rc != SQLITE_DONE) error = dbError();
         sqlite3_finalize(stmt);
+        if (rc == SQLITE_DONE && syncer) syncer->wrote();
         return rc == SQLITE_DONE;
     }
 
@@ -328,7 +407,12 @@ struct SqliteFile final : PrefBackend {
         if (rc != SQLITE_DONE) error = dbError();
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
+        if (rc == SQLITE_DONE && syncer) syncer->wrote();
         return rc == SQLITE_DONE;
+    }
+
+    void sync() override {
+        if (syncer) syncer->syncNow();
     }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/render/antialias.h"
 #include "engine/render/character.h"
 #include "engine/render/gl_profile.h"
 #include "engine/render/meshes.h"
@@ -226,7 +227,9 @@ bool Renderer::init(int msaaSamples) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = msaaSamples > 1 ? std::min(msaaSamples, static_cast<int>(maxSamples)) : 0;
+    const auto* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const int wanted = multisamplesFor(glName ? glName : "", msaaSamples);
+    samples_ = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
     if (samples_ < 2) samples_ = 0;
 
     // Queues sized for a busy classroom; they grow once if a scene needs more, then stay.

@@ -42,28 +42,35 @@ void Input::setKey(KeyCode k, bool down) {
     const auto i = static_cast<std::size_t>(k);
     if (down && !heldNext_[i]) wentDown_[i] = true;
     heldNext_[i] = down;
+    if (listener_) listener_->keyChanged(k, down);
 }
 
 void Input::setAxis(std::string_view name, float value) {
     int id = axisId(name);
     if (id >= 0) axes_[static_cast<std::size_t>(id)] = value;
+    if (id >= 0 && listener_) listener_->axisSet(name, value);
 }
 
 void Input::touchBegin(int finger, Vec2 pos) {
+    if (listener_) listener_->touched(TouchPhase::Began, finger, pos);
     if (feedCount_ < static_cast<int>(feed_.size()))
         feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Began};
 }
 void Input::touchMove(int finger, Vec2 pos) {
+    if (listener_) listener_->touched(TouchPhase::Moved, finger, pos);
     if (feedCount_ < static_cast<int>(feed_.size()))
         feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Moved};
 }
 void Input::touchEnd(int finger, Vec2 pos, bool canceled) {
+    if (listener_)
+        listener_->touched(canceled ? TouchPhase::Canceled : TouchPhase::Ended, finger, pos);
     if (feedCount_ < static_cast<int>(feed_.size()))
         feed_[static_cast<std::size_t>(feedCount_++)] = {
             finger, pos, canceled ? TouchPhase::Canceled : TouchPhase::Ended};
 }
 
 void Input::touchStationary(int finger, Vec2 pos) {
+    if (listener_) listener_->touched(TouchPhase::Stationary, finger, pos);
     if (feedCount_ < static_cast<int>(feed_.size()))
         feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Stationary};
 }

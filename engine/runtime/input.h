@@ -42,6 +42,21 @@ enum class KeyCode : std::uint8_t {
     Count
 };
 
+struct PointerEvent;
+
+/// Sees what is fed to the input, as it is fed (a recording of the session). Not owned.
+class InputListener {
+  public:
+    virtual ~InputListener() = default;
+    virtual void keyChanged(KeyCode, bool /*down*/) {}
+    virtual void axisSet(std::string_view /*name*/, float) {}
+    virtual void mouseMoved(Vec2) {}
+    virtual void mouseDelta(Vec2) {}
+    virtual void touched(TouchPhase, int /*finger*/, Vec2) {}
+    virtual void pointer(const PointerEvent&) {}
+    virtual void screenSized(int /*width*/, int /*height*/) {}
+};
+
 class Input {
   public:
     static constexpr int kMaxTouches = 10;
@@ -67,10 +82,18 @@ class Input {
     /// Sets an axis value that stays until changed (the on-screen joystick, a scenario hold).
     void setAxis(std::string_view name, float value);
     /// Adds to "Mouse X"/"Mouse Y" for the next frame only.
-    void addMouseDelta(Vec2 d) { mouseDeltaNext_ = mouseDeltaNext_ + d; }
+    void addMouseDelta(Vec2 d) {
+        mouseDeltaNext_ = mouseDeltaNext_ + d;
+        if (listener_) listener_->mouseDelta(d);
+    }
     /// Drops this frame's mouse motion from "Mouse X"/"Mouse Y" (a drag the UI holds).
     void discardMouseDelta() { mouseDelta_ = {}; }
-    void setMousePosition(Vec2 p) { mouse_ = p; }
+    void setMousePosition(Vec2 p) {
+        mouse_ = p;
+        if (listener_) listener_->mouseMoved(p);
+    }
+    void setListener(InputListener* l) { listener_ = l; }
+    InputListener* listener() const { return listener_; }
     /// Starts, moves or ends a touch for the next frame.
     void touchBegin(int finger, Vec2 pos);
     void touchMove(int finger, Vec2 pos);
@@ -82,6 +105,7 @@ class Input {
     void beginFrame();
 
   private:
+    InputListener* listener_ = nullptr;
     enum AxisId { Horizontal, Vertical, MouseX, MouseY, AxisCount };
     static int axisId(std::string_view name);
     float keyAxis(KeyCode neg, KeyCode pos, KeyCode neg2, KeyCode pos2) const;

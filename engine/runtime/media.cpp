@@ -186,7 +186,29 @@ SoundOutput& soundOutput() {
     return *g_out;
 }
 void setSoundOutput(SoundOutput* out) {
+    SoundOutput* const old = g_out;
     g_out = out ? out : &g_null;
+    if (g_out == old) return;
+    auto& sources = AudioSource::voiced();
+    // Walked from the end: a source that has fallen silent leaves the list, and removal moves
+    // the last one into its place.
+    for (std::size_t i = sources.items().size(); i-- > 0;) {
+        AudioSource* s = sources.items()[i];
+        const bool playing = old->playing(s->voice_);
+        old->stop(s->voice_);
+        s->voice_ = playing && !s->clip.empty()
+                        ? g_out->play(s->clip.name, s->mute ? 0 : s->volume_, s->loop)
+                        : -1;
+        if (s->voice_ < 0) sources.remove(s->liveSlot_);
+    }
+}
+
+LiveList<AudioSource>& AudioSource::voiced() {
+    static LiveList<AudioSource> l;
+    return l;
+}
+AudioSource::~AudioSource() {
+    voiced().remove(liveSlot_);
 }
 
 void AudioSource::setVolume(float v) {
@@ -198,10 +220,12 @@ void AudioSource::play() {
     if (clip.empty()) return;
     history.push_back(clip.name);
     voice_ = soundOutput().play(clip.name, mute ? 0 : volume_, loop);
+    if (voice_ >= 0) voiced().add(this, liveSlot_);
 }
 void AudioSource::stop() {
     if (voice_ >= 0) soundOutput().stop(voice_);
     voice_ = -1;
+    voiced().remove(liveSlot_);
 }
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
     if (c.empty()) return;
@@ -241,10 +265,6 @@ void ParticleSystem::update() {
     elapsed_ += static_cast<float>(gameObject().runtime().time().deltaTime);
     if (!loop && elapsed_ >= duration) playing_ = false;
 }
-void Lifetime::start() {
-    gameObject().runtime().destroy(gameObject(), seconds);
-}
-
 void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
     r.op("Play", &ParticleSystem::play);
     r.op("Stop", &ParticleSystem::stop);

@@ -173,7 +173,9 @@ class SoundOutput {
 };
 
 SoundOutput& soundOutput();
-void setSoundOutput(SoundOutput* out);  ///< null restores the silent headless output
+/// Null restores the silent headless output. Sources playing on the old output go on playing
+/// on the new one, so music started before the sound device opened is heard once it does.
+void setSoundOutput(SoundOutput* out);
 
 /// A named sound (the player synthesizes the sound for each name).
 struct AudioClip {
@@ -183,6 +185,7 @@ struct AudioClip {
 
 class AudioSource : public Behaviour<AudioSource> {
   public:
+    ~AudioSource() override;
     AudioClip clip;
     bool loop = false;
     bool playOnAwake = false;
@@ -201,8 +204,13 @@ class AudioSource : public Behaviour<AudioSource> {
     std::vector<std::string> history;
 
   private:
+    friend class LiveList<AudioSource>;
+    friend void setSoundOutput(SoundOutput* out);
+    /// Sources that hold a voice, so a change of output can carry them over.
+    static LiveList<AudioSource>& voiced();
     float volume_ = 1;
     int voice_ = -1;
+    int liveSlot_ = -1;  ///< place in voiced() while holding a voice
 };
 
 // ---- Particles and lines --------------------------------------------------------------------
@@ -236,14 +244,6 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     int liveSlot_ = -1;
     bool playing_ = false;
     float elapsed_ = 0;
-};
-
-/// Removes its object `seconds` of game time after the object first wakes (a burst's debris,
-/// a spent shot). A template kept under an inactive parent never starts, so it stays.
-class Lifetime : public Behaviour<Lifetime> {
-  public:
-    float seconds = 2;
-    void start() override;
 };
 
 class LineRenderer : public Behaviour<LineRenderer> {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "engine/base/log.h"
 #include "engine/runtime/runtime.h"
@@ -131,13 +132,13 @@ std::string fieldToString(Vec3 v) {
 // ---- Transform ------------------------------------------------------------------------------
 
 Transform* Transform::parent() const {
-    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+    return owner_->parent_ ? owner_->parent_->transform_ : nullptr;
 }
 std::size_t Transform::childCount() const {
     return owner_->children_.size();
 }
 Transform& Transform::child(std::size_t i) const {
-    return owner_->children_.at(i)->transform_;
+    return *owner_->children_.at(i)->transform_;
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -155,7 +156,7 @@ Transform* Transform::find(std::string_view path) const {
         at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
-    return at == owner_ ? nullptr : const_cast<Transform*>(&at->transform_);
+    return at == owner_ ? nullptr : at->transform_;
 }
 
 Vec3 Transform::position() const {
@@ -244,13 +245,36 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
-        Vec3 ps = np ? np->transform_.lossyScale() : Vec3::one();
+        Vec3 ps = np ? np->transform_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return std::fabs(b) < 1e-9f ? a : a / b; };
         setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
+    dropEulerHint();
     ++version_;
     bool parentActive = np ? np->activeInHierarchy_ : (self.scene_ && self.scene_->loaded);
     self.propagateActive(parentActive);
+}
+
+// ---- Transform store ------------------------------------------------------------------------
+
+Transform* TransformStore::make(GameObject& owner) {
+    void* at;
+    if (!free_.empty()) {
+        at = free_.back();
+        free_.pop_back();
+    } else {
+        if (usedInLast_ == kBlock) {
+            blocks_.push_back(std::make_unique<Block>());
+            usedInLast_ = 0;
+        }
+        at = blocks_.back()->bytes + usedInLast_++ * sizeof(Transform);
+    }
+    return new (at) Transform(owner);
+}
+
+void TransformStore::release(Transform* t) {
+    t->~Transform();
+    free_.push_back(t);
 }
 
 // ---- Component ------------------------------------------------------------------------------
@@ -258,9 +282,6 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
 Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
 const std::string& Component::name() const {
     return owner_->name();
 }
@@ -304,9 +325,13 @@ bool Component::isInvoking(std::string_view operation) const {
 // ---- GameObject -----------------------------------------------------------------------------
 
 GameObject::GameObject(Runtime& runtime, std::string name)
-    : runtime_(&runtime), name_(std::move(name)), transform_(*this) {}
+    : runtime_(&runtime), name_(std::move(name)), transform_(runtime.transforms_.make(*this)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // Components go first: their destructors may still read the transform.
+    components_.clear();
+    runtime_->transforms_.release(transform_);
+}
 
 std::string GameObject::path() const {
     std::string p = name_;
@@ -349,6 +374,7 @@ void GameObject::markActive() {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->transform_ = transform_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     runtime_->componentAttached(ref);

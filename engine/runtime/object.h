@@ -11,6 +11,7 @@
 //   onDisable  each time it stops being enabled and active in the hierarchy
 //   onDestroy  once, when destroyed, if awake was called
 // An object destroyed during its own awake receives nothing more but onDestroy.
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,7 +32,7 @@ class Collider;
 struct Scene;
 
 /// Position, rotation and scale of a scene object, relative to its parent.
-class Transform {
+class alignas(64) Transform {
   public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
@@ -46,10 +47,19 @@ class Transform {
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p) { localPosition_ = p, ++version_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), ++version_; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(), dropEulerHint(), ++version_; }
     void setLocalScale(Vec3 s) { localScale_ = s, ++version_; }
-    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+    /// Degrees, each in [0, 360): the angles last set through setLocalEulerAngles as they were
+    /// set (so a script adding to them each frame never goes through a conversion), else the
+    /// local rotation converted (after any other change of the rotation or of the parent).
+    Vec3 localEulerAngles() const {
+        return hasEulerHint() ? localEuler_ : localRotation_.eulerAngles();
+    }
+    void setLocalEulerAngles(Vec3 e) {
+        localRotation_ = Quat::euler(e);  // unit to float rounding
+        localEuler_ = {wrapDegrees360(e.x), wrapDegrees360(e.y), wrapDegrees360(e.z)};
+        ++version_;
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -75,7 +85,12 @@ class Transform {
 
     void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
     /// Rotates by Euler degrees in local space.
-    void rotate(Vec3 eulerDeg) { setLocalRotation(localRotation_ * Quat::euler(eulerDeg)); }
+    void rotate(Vec3 eulerDeg) {
+        localRotation_ = localRotation_.timesEuler(eulerDeg);
+        // Each product moves the length by a rounding error; correct it now and then.
+        if ((++version_ & 15) == 0) localRotation_ = localRotation_.renormalized();
+        dropEulerHint();
+    }
     void lookAt(Vec3 worldTarget, Vec3 up = Vec3::up());
 
     /// Re-parents; keeps the world pose when `keepWorld`, else keeps the local values.
@@ -88,11 +103,39 @@ class Transform {
 
   private:
     friend class GameObject;
+    // No hint: x is not a number (a hint is in [0, 360), or not a number only when it was set so,
+    // and then the conversion gives the same). Keeps a transform in one cache line.
+    bool hasEulerHint() const { return localEuler_.x == localEuler_.x; }
+    void dropEulerHint() { localEuler_.x = std::numeric_limits<float>::quiet_NaN(); }
+
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
+    Vec3 localEuler_{std::numeric_limits<float>::quiet_NaN(), 0, 0};
     std::uint32_t version_ = 0;
+};
+static_assert(sizeof(Transform) == 64, "a transform fills one cache line");
+
+/// Where a runtime keeps its objects' transforms: blocks of them side by side, so that scripts
+/// walking many objects each frame read neighbouring memory. A transform stays where it was
+/// made until its object goes.
+class TransformStore {
+  public:
+    TransformStore() = default;
+    TransformStore(const TransformStore&) = delete;
+    TransformStore& operator=(const TransformStore&) = delete;
+    Transform* make(GameObject& owner);
+    void release(Transform* t);
+
+  private:
+    static constexpr std::size_t kBlock = 1024;
+    struct Block {
+        alignas(Transform) unsigned char bytes[kBlock * sizeof(Transform)];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t usedInLast_ = kBlock;  ///< transforms handed out from the last block
+    std::vector<Transform*> free_;
 };
 
 /// Bits telling the runtime which per-frame hooks a component type overrides, so idle
@@ -158,6 +201,7 @@ class Component : public Object {
     friend class Runtime;
     friend class Scheduler;
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  ///< the owner's, kept here as scripts reach it each frame
     std::uint32_t callbacks_ = 0;
     int listSlot_[3] = {-1, -1, -1};
     int routines_ = 0;  ///< live routines started by this component
@@ -220,8 +264,8 @@ class GameObject final : public Object {
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
     GameObject* parent() const { return parent_; }
     std::span<GameObject* const> children() const { return children_; }
     Scene* scene() const { return scene_; }
@@ -289,7 +333,7 @@ class GameObject final : public Object {
     Scene* scene_ = nullptr;
     std::string name_;
     std::string tag_ = "Untagged";
-    Transform transform_;
+    Transform* transform_;  ///< in the runtime's transform store
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -298,6 +342,10 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
 };
+
+inline Transform& Component::transform() const {
+    return *transform_;
+}
 
 template <class T>
 T* Component::getComponent() const {

@@ -7,7 +7,8 @@ namespace eng {
 
 class Random {
   public:
-    explicit Random(std::uint64_t seed = 12345) : gen_(seed) {}
+    static constexpr std::uint64_t kDefaultSeed = 12345;
+    explicit Random(std::uint64_t seed = kDefaultSeed) : gen_(seed) {}
     void seed(std::uint64_t s) { gen_.seed(s); }
     /// Integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     /// Mapped here rather than by std::uniform_int_distribution, whose results differ from one

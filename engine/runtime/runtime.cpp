@@ -10,26 +10,15 @@
 
 namespace eng {
 
-namespace {
-Runtime* g_current = nullptr;
-}  // namespace
-
-Runtime* Runtime::current() {
-    return g_current;
-}
-
-Runtime& rt() {
-    if (!g_current) {
-        log::error("no runtime is running");
-        std::abort();
-    }
-    return *g_current;
+void noRuntime() {
+    log::error("no runtime is running");
+    std::abort();
 }
 
 Runtime::Runtime() : ownDevice_(std::make_unique<RecordingDevice>()) {
     device_ = ownDevice_.get();
-    previous_ = g_current;
-    g_current = this;
+    previous_ = current_;
+    current_ = this;
     log::setClock([this](std::uint64_t& frame, double& t) {
         frame = time_.frameCount;
         t = time_.time;
@@ -51,7 +40,7 @@ Runtime::~Runtime() {
         scenes_.pop_back();
     }
     scheduler_.clear();
-    g_current = previous_;
+    current_ = previous_;
     if (previous_) {
         Runtime* p = previous_;
         log::setClock([p](std::uint64_t& frame, double& t) {
@@ -82,12 +71,19 @@ void callHook(Component* c) {
 }
 }  // namespace
 
-#define ENG_DISPATCH(list, which)                                      \
-    do {                                                               \
-        if ((list).holes) (list).compact(which);                       \
-        const std::size_t n_ = (list).items.size();                    \
-        for (std::size_t i_ = 0; i_ < n_; ++i_)                        \
-            if (Component* c_ = (list).items[i_]) callHook<which>(c_); \
+// A long list outruns the caches: fetch ahead the components (and then their transforms, which
+// scripts mostly touch) that come a few calls later.
+#define ENG_DISPATCH(list, which)                                                       \
+    do {                                                                                \
+        if ((list).holes) (list).compact(which);                                        \
+        Component* const* items_ = (list).items.data();                                 \
+        const std::size_t n_ = (list).items.size();                                     \
+        for (std::size_t i_ = 0; i_ < n_; ++i_) {                                       \
+            if (i_ + 16 < n_) __builtin_prefetch(items_[i_ + 16]);                      \
+            if (i_ + 8 < n_)                                                            \
+                if (Component* a_ = items_[i_ + 8]) __builtin_prefetch(a_->transform_); \
+            if (Component* c_ = items_[i_]) callHook<which>(c_);                        \
+        }                                                                               \
     } while (0)
 
 void Runtime::frame(double realSeconds) {
@@ -563,6 +559,12 @@ void Runtime::loadSceneNow(std::string_view name) {
         return;
     }
     loadSceneNow(idx);
+}
+
+bool Runtime::hasBuildIndex(int buildIndex) const {
+    for (const auto& e : buildTable_)
+        if (e.index == buildIndex) return true;
+    return false;
 }
 
 int Runtime::buildIndexOf(std::string_view name) const {

@@ -72,7 +72,7 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    static Runtime* current();
+    static Runtime* current() { return current_; }
 
     // ---- The frame ---------------------------------------------------------------------------
     /// Runs one frame of `realSeconds` (see runtime.cpp for the phase order).
@@ -87,9 +87,15 @@ class Runtime {
     // ---- Screen and UI -----------------------------------------------------------------------
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
-    void setScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+    void setScreenSize(int w, int h) {
+        screenW_ = w, screenH_ = h;
+        if (auto* l = input_.listener()) l->screenSized(w, h);
+    }
     /// Queued for the next frame's input phase (the hit test finds the button under it).
-    void queuePointer(PointerEvent e) { pointerQueue_.push_back(e); }
+    void queuePointer(PointerEvent e) {
+        if (auto* l = input_.listener()) l->pointer(e);
+        pointerQueue_.push_back(e);
+    }
 
     // ---- Objects -----------------------------------------------------------------------------
     /// A new active object in the scene being built, or else in the active scene.
@@ -134,6 +140,8 @@ class Runtime {
     /// Adds a scene to the build table.
     void addScene(int buildIndex, std::string name, SceneBuilder build);
     int sceneCountInBuildSettings() const { return static_cast<int>(buildTable_.size()); }
+    /// Whether the build table has a scene at this index (indices need not be contiguous).
+    bool hasBuildIndex(int buildIndex) const;
     /// Single-mode load: takes effect at the end of the current frame, replacing every loaded
     /// scene but the objects kept through loads. Unknown index or name: logged, ignored.
     void loadScene(int buildIndex);
@@ -221,6 +229,7 @@ class Runtime {
     TweenSystem tweens_;
     int screenW_ = 1280, screenH_ = 720;
 
+    TransformStore transforms_;  ///< before the objects, which give theirs back as they go
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the kept-objects scene first
     Scene* keptScene_ = nullptr;
@@ -247,9 +256,15 @@ class Runtime {
     bool inFrame_ = false;
     double fixedAccumulator_ = 0;
     Runtime* previous_ = nullptr;
+    static inline Runtime* current_ = nullptr;
 };
 
-/// The current runtime.
-Runtime& rt();
+[[noreturn]] void noRuntime();
+/// The current runtime (inline: scripts reach it every frame).
+inline Runtime& rt() {
+    Runtime* r = Runtime::current();
+    if (!r) noRuntime();
+    return *r;
+}
 
 }  // namespace eng

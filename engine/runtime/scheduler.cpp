@@ -10,6 +10,7 @@
 namespace eng {
 
 Scheduler::Scheduler(const TimeState& time) : time_(time) {
+    calls_.reserve(256);
     delayed_.reserve(256);
     routines_.reserve(256);
 }
@@ -226,6 +227,61 @@ void Scheduler::resumeRoutines(bool endOfFrame) {
 
 // ---- Delayed calls --------------------------------------------------------------------------
 
+namespace {
+// Ties of due time run in the order the calls were scheduled: the order is the key's high bits.
+constexpr int kSlotBits = 24;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+}  // namespace
+
+// The delayed calls' heap has four children a node (1 + 4i to 4 + 4i): half the depth of a
+// binary heap, and a node's children sit side by side in memory.
+namespace {
+using Due = std::vector<detail::DueCall>;
+
+void siftUp(Due& heap, std::size_t i) {
+    auto* h = heap.data();
+    const auto v = h[i];
+    while (i > 0) {
+        std::size_t parent = (i - 1) / 4;
+        if (!detail::DueCall::later(h[parent], v)) break;
+        h[i] = h[parent];
+        i = parent;
+    }
+    h[i] = v;
+}
+
+// The first entry's time grew (or it was replaced by the last): the hole goes down to a leaf
+// along the earliest children and the entry climbs back the little it must, as a re-armed call
+// mostly belongs near the bottom.
+void siftDownFirst(Due& heap) {
+    auto* h = heap.data();
+    const std::size_t n = heap.size();
+    const auto v = h[0];
+    std::size_t i = 0;
+    for (std::size_t c = 1; c < n; c = 4 * i + 1) {
+        std::size_t best = c;
+        const std::size_t end = std::min(c + 4, n);
+        for (std::size_t k = c + 1; k < end; ++k)
+            best = detail::DueCall::later(h[best], h[k]) ? k : best;
+        h[i] = h[best];
+        i = best;
+    }
+    h[i] = v;
+    siftUp(heap, i);
+}
+
+void push(Due& heap, const detail::DueCall& d) {
+    heap.push_back(d);
+    siftUp(heap, heap.size() - 1);
+}
+
+void popFirst(Due& heap) {
+    heap[0] = heap.back();
+    heap.pop_back();
+    if (!heap.empty()) siftDownFirst(heap);
+}
+}  // namespace
+
 void Scheduler::addDelayedCall(Component& target, std::string_view op, double seconds,
                                double interval) {
     const Operation* o = target.typeInfo().findOperation(op);
@@ -234,60 +290,96 @@ void Scheduler::addDelayedCall(Component& target, std::string_view op, double se
                    " has no operation \"" + std::string(op) + "\" without arguments");
         return;
     }
-    DelayedCall d{&target, o, time_.time + seconds, interval, false, ++delayedCounter_};
+    std::uint32_t slot;
+    if (!freeCalls_.empty()) {
+        slot = freeCalls_.back();
+        freeCalls_.pop_back();
+    } else {
+        if (calls_.size() > kSlotMask) {
+            log::error("delayed call: more than " + std::to_string(kSlotMask) + " calls pending; " +
+                       std::string(op) + " not scheduled");
+            return;
+        }
+        slot = static_cast<std::uint32_t>(calls_.size());
+        calls_.emplace_back();
+    }
+    calls_[slot] = {&target, o, interval, false};
+    detail::DueCall d{detail::DueCall::order(time_.time + seconds),
+                      (++delayedCounter_ << kSlotBits) | slot};
     // One scheduled while calls run waits for the next frame's run, even when due now.
     if (runningDelayed_) {
         delayedLater_.push_back(d);
         return;
     }
-    delayed_.push_back(d);
-    std::push_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
+    push(delayed_, d);
 }
 
 void Scheduler::cancelDelayedCalls(Component& target, std::string_view op) {
-    for (auto* v : {&delayed_, &delayedLater_})
-        for (auto& d : *v)
-            if (d.target.get() == &target && (op.empty() || d.op->name == op)) d.cancelled = true;
+    for (auto& d : calls_)
+        if (d.op && d.target.get() == &target && (op.empty() || d.op->name == op))
+            d.cancelled = true;
 }
 
 bool Scheduler::hasDelayedCall(const Component& target, std::string_view op) const {
-    for (auto* v : {&delayed_, &delayedLater_})
-        for (auto& d : *v)
-            if (!d.cancelled && d.target.get() == &target && (op.empty() || d.op->name == op))
-                return true;
+    for (auto& d : calls_)
+        if (d.op && !d.cancelled && d.target.get() == &target && (op.empty() || d.op->name == op))
+            return true;
     return false;
 }
 
 std::size_t Scheduler::delayedCallCount() const {
     std::size_t n = 0;
-    for (auto* v : {&delayed_, &delayedLater_})
-        for (auto& d : *v)
-            if (!d.cancelled && d.target) ++n;
+    for (auto& d : calls_)
+        if (d.op && !d.cancelled && d.target) ++n;
     return n;
+}
+
+void Scheduler::freeCall(std::uint32_t slot) {
+    calls_[slot] = {};
+    freeCalls_.push_back(slot);
 }
 
 void Scheduler::runDelayedCalls() {
     // Due calls come off a heap by due time, so calls far in the future cost nothing per frame.
     runningDelayed_ = true;
-    while (!delayed_.empty() && delayed_.front().due <= time_.time + kTimeEpsilon) {
-        std::pop_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
-        DelayedCall d = delayed_.back();
-        delayed_.pop_back();
+    const double now = time_.time + kTimeEpsilon;
+    const std::uint64_t nowOrder = detail::DueCall::order(now);
+    while (!delayed_.empty() && delayed_.front().due <= nowOrder) {
+        detail::DueCall& first = delayed_.front();
+        const auto slot = static_cast<std::uint32_t>(first.key & kSlotMask);
+        DelayedCall& d = calls_[slot];
         Component* t = d.target.get();
-        if (d.cancelled || !t) continue;
-        if (d.interval >= 0) {
-            // Repeats go back after this run: an interval of 0 means once per frame.
-            DelayedCall again = d;
-            again.due += d.interval > 0 ? d.interval : std::max(time_.deltaTime, kTimeEpsilon * 2);
+        const Operation* op = d.op;
+        const bool live = t && !d.cancelled;
+        if (!live || d.interval < 0) {
+            popFirst(delayed_);
+            freeCall(slot);
+            if (live) callOperation(t, op, Value(), "delayed call");
+            continue;
+        }
+        // Repeats go back for a later frame: an interval of 0 means once per frame.
+        const double due =
+            detail::DueCall::time(first.due) +
+            (d.interval > 0 ? d.interval : std::max(time_.deltaTime, kTimeEpsilon * 2));
+        if (due > now) {
+            first.due = detail::DueCall::order(due);  // re-armed where it stands
+            siftDownFirst(delayed_);
+        } else {
+            // Behind by more than its interval: it runs once now and again next frame.
+            const detail::DueCall again{detail::DueCall::order(due), first.key};
+            popFirst(delayed_);
             delayedLater_.push_back(again);
         }
-        callOperation(t, d.op, Value(), "delayed call");
+        callOperation(t, op, Value(), "delayed call");
     }
     runningDelayed_ = false;
-    for (const DelayedCall& d : delayedLater_) {
-        if (d.cancelled) continue;
-        delayed_.push_back(d);
-        std::push_heap(delayed_.begin(), delayed_.end(), DelayedCall::later);
+    for (const detail::DueCall& d : delayedLater_) {
+        const auto slot = static_cast<std::uint32_t>(d.key & kSlotMask);
+        if (calls_[slot].cancelled) {
+            freeCall(slot);
+            continue;
+        }
+        push(delayed_, d);
     }
     delayedLater_.clear();
 }

@@ -2,6 +2,7 @@
 // The scheduler: timed routines (routine.h) and delayed calls of a component's operations by
 // name. The runtime holds one and runs it in the frame's routine, delayed-call and end-of-frame
 // phases; what it schedules ends quietly with its component.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,25 @@ struct TimeState;
 /// 1.5e-9 above 0.1); this absorbs both so that a wait of 0.05 s at 60 frames per second ends
 /// on the third frame, not the fourth. Far below any frame length.
 inline constexpr double kTimeEpsilon = 1e-5;
+
+namespace detail {
+/// What the heap orders: small, and compared without a call or a branch.
+struct DueCall {
+    std::uint64_t due;  ///< the due time's bits, mapped so that they order as the times do
+    std::uint64_t key;  ///< scheduling order above the record's slot
+    static bool later(const DueCall& a, const DueCall& b) {
+        return (a.due > b.due) | ((a.due == b.due) & (a.key > b.key));
+    }
+    static std::uint64_t order(double t) {
+        auto bits = std::bit_cast<std::uint64_t>(t + 0.0);  // + 0.0: -0 as +0
+        return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+    }
+    static double time(std::uint64_t ordered) {
+        return std::bit_cast<double>(ordered >> 63 ? ordered & ~(std::uint64_t{1} << 63)
+                                                   : ~ordered);
+    }
+};
+}  // namespace detail
 
 class Scheduler {
   public:
@@ -58,16 +78,13 @@ class Scheduler {
     void clear();
 
   private:
+    /// A delayed call's record, in a slot that its one entry in the heap (or the list of calls
+    /// waiting for the next run) names.
     struct DelayedCall {
         Ref<Component> target;
-        const Operation* op = nullptr;
-        double due = 0;
-        double interval = -1;  ///< repeating when >= 0
+        const Operation* op = nullptr;  ///< null: a free slot
+        double interval = -1;           ///< repeating when >= 0
         bool cancelled = false;
-        std::uint64_t order = 0;  ///< ties run in the order they were scheduled
-        static bool later(const DelayedCall& a, const DelayedCall& b) {
-            return a.due != b.due ? a.due > b.due : a.order > b.order;
-        }
     };
     /// A routine's wait, as filed in the heaps and lists below.
     struct WaitEntry {
@@ -84,6 +101,7 @@ class Scheduler {
     void retire(RoutineState& s);
     RoutineState* waiting(const WaitEntry& e) const;
     void resumeDue(std::vector<WaitEntry>& heap, double now);
+    void freeCall(std::uint32_t slot);
 
     const TimeState& time_;
     std::vector<std::unique_ptr<RoutineState>> routines_;  ///< by slot; null slots are free
@@ -93,8 +111,10 @@ class Scheduler {
     RoutineState* runningRoutine_ = nullptr;
     std::vector<WaitEntry> gameWaits_, realWaits_;  ///< heaps by due time
     std::vector<WaitEntry> frameWaits_, endOfFrameWaits_, scratchList_, scratchWaits_;
-    std::vector<DelayedCall> delayed_;  ///< heap by due time
-    std::vector<DelayedCall> delayedLater_;
+    std::vector<DelayedCall> calls_;
+    std::vector<std::uint32_t> freeCalls_;
+    std::vector<detail::DueCall> delayed_;  ///< heap by due time
+    std::vector<detail::DueCall> delayedLater_;
     std::uint64_t delayedCounter_ = 0;
     bool runningDelayed_ = false;
 };

@@ -11,6 +11,8 @@ namespace eng {
 void addFieldCommands(ScenarioRunner& runner);
 /// Expectations on the log, the device, input, tweens and the engine's own components.
 void addEngineExpectations(ScenarioRunner& runner);
+/// `frame`, `screen size`, `mouse position|delta`, `pointer event`, `quit`: a recorded session.
+void addSessionCommands(ScenarioRunner& runner);
 
 namespace scenario {
 std::string quote(std::string_view s);

@@ -8,6 +8,7 @@
 #include "engine/runtime/ui.h"
 #include "engine/scenario/builtin.h"
 #include "engine/scenario/scenario.h"
+#include "engine/world/world.h"
 
 namespace eng {
 
@@ -225,7 +226,7 @@ void ScenarioRunner::addBuiltins() {
             if (!ctx.ensureStarted()) return false;
             Runtime& r = ctx.runtime();
             if (s.index) {
-                if (*s.index < 0 || *s.index >= r.sceneCountInBuildSettings())
+                if (!r.hasBuildIndex(*s.index))
                     return ctx.fail("no scene with build index " + std::to_string(*s.index));
                 r.loadScene(*s.index);
             } else {
@@ -339,6 +340,25 @@ void ScenarioRunner::addBuiltins() {
             if (!b) return false;
             b->setPressed(false);
             b->onPointerUp.invoke();
+            return true;
+        };
+    });
+    // Holds a button down over frames, as a thumb on a charge button does.
+    addCommand("hold button", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a button path");
+        int frames = a.integer("a number of frames");
+        if (a.ok() && frames < 0)
+            a.fail("expected a number of frames (0 or more), found " + std::to_string(frames));
+        return [path, frames](C& ctx) {
+            Button* b = usableButton(ctx, path);
+            if (!b) return false;
+            Ref<Button> held(b);
+            b->setPressed(true);
+            b->onPointerDown.invoke();
+            if (!ctx.advance(frames)) return false;
+            if (!held) return ctx.fail("the button " + quote(path) + " went away while held");
+            held->setPressed(false);
+            held->onPointerUp.invoke();
             return true;
         };
     });
@@ -597,6 +617,37 @@ void ScenarioRunner::addBuiltins() {
                                                       num(s->value()) + ", expected " + num(want));
         };
     });
+    addCommand("expect line", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a line renderer path");
+        a.keyword("points");
+        int want = a.integer("a number of points");
+        return [path, want](C& ctx) {
+            auto* l = componentAt<LineRenderer>(ctx, path, "LineRenderer");
+            if (!l) return false;
+            return l->positionCount() == static_cast<std::size_t>(want) ||
+                   ctx.fail("the line " + quote(path) + " has " +
+                            std::to_string(l->positionCount()) + " points, expected " +
+                            std::to_string(want));
+        };
+    });
+    addCommand("expect velocity", [](A& a) -> ScenarioAction {
+        std::string path = a.word("a rigid body path");
+        Vec3 want;
+        want.x = static_cast<float>(a.number("x"));
+        want.y = static_cast<float>(a.number("y"));
+        want.z = static_cast<float>(a.number("z"));
+        double within = 0.01;
+        if (a.optionalKeyword("within")) within = a.number("a tolerance");
+        return [path, want, within](C& ctx) {
+            auto* rb = componentAt<Rigidbody>(ctx, path, "Rigidbody");
+            if (!rb) return false;
+            const Vec3 v = rb->velocity();
+            return distance(v, want) <= within ||
+                   ctx.fail("the velocity of " + quote(path) + " is (" + num(v.x) + ", " +
+                            num(v.y) + ", " + num(v.z) + "), expected (" + num(want.x) + ", " +
+                            num(want.y) + ", " + num(want.z) + ") within " + num(within));
+        };
+    });
     addCommand("expect fill", [](A& a) -> ScenarioAction {
         std::string path = a.word("an image path");
         double want = a.number("a fill amount");
@@ -610,6 +661,7 @@ void ScenarioRunner::addBuiltins() {
     });
     addFieldCommands(*this);
     addEngineExpectations(*this);
+    addSessionCommands(*this);
 }
 
 }  // namespace eng

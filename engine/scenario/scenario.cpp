@@ -119,6 +119,12 @@ constexpr KeyName kKeys[] = {
 
 }  // namespace
 
+std::string_view scenarioKeyName(KeyCode k) {
+    for (const auto& key : kKeys)
+        if (key.code == k) return key.name;  // Escape before Back: the first name wins
+    return {};
+}
+
 void ScenarioArgs::fail(std::string message) {
     if (error_.empty()) error_ = std::move(message);
 }
@@ -294,7 +300,7 @@ bool ScenarioContext::startScene() {
         return true;
     }
     int index = startIndex_.value_or(0);
-    if (index < 0 || index >= rt_.sceneCountInBuildSettings())
+    if (!rt_.hasBuildIndex(index))
         return fail("cannot start: no scene with build index " + std::to_string(index) + " (" +
                     std::to_string(rt_.sceneCountInBuildSettings()) + " in the build table)");
     rt_.loadSceneNow(index);
@@ -306,20 +312,24 @@ bool ScenarioContext::startScene() {
 
 bool ScenarioContext::advance(int frames) {
     if (!ensureStarted()) return false;
-    const double dt = 1.0 / fps_;
-    for (int i = 0; i < frames; ++i) {
-        if (rt_.quitRequested()) {
-            if (!quitNoted_) print("> the game asked to quit: no more frames run");
-            quitNoted_ = true;
-            return true;
-        }
-        rt_.frame(dt);
-        ++framesRun_;
-        if (releaseAfterFrame_.any()) {
-            for (std::size_t k = 0; k < releaseAfterFrame_.size(); ++k)
-                if (releaseAfterFrame_[k]) rt_.input().setKey(static_cast<KeyCode>(k), false);
-            releaseAfterFrame_.reset();
-        }
+    for (int i = 0; i < frames; ++i)
+        if (!step(1.0 / fps_)) return false;
+    return true;
+}
+
+bool ScenarioContext::step(double realSeconds) {
+    if (!ensureStarted()) return false;
+    if (rt_.quitRequested()) {
+        if (!quitNoted_) print("> the game asked to quit: no more frames run");
+        quitNoted_ = true;
+        return true;
+    }
+    rt_.frame(realSeconds);
+    ++framesRun_;
+    if (releaseAfterFrame_.any()) {
+        for (std::size_t k = 0; k < releaseAfterFrame_.size(); ++k)
+            if (releaseAfterFrame_[k]) rt_.input().setKey(static_cast<KeyCode>(k), false);
+        releaseAfterFrame_.reset();
     }
     return true;
 }

@@ -131,6 +131,8 @@ class ScenarioContext {
     /// Runs `frames` frames at the fixed rate (starting the scene first). Once the game has
     /// asked to quit no more frames run, as in the player.
     bool advance(int frames);
+    /// Runs one frame of `realSeconds` (a recorded session's frame), as advance does.
+    bool step(double realSeconds);
     int fps() const { return fps_; }
     void setFps(int fps) { fps_ = fps; }
     /// Whole frames covering `seconds` at the current rate, rounded up.
@@ -242,6 +244,9 @@ class ScenarioRunner {
     std::string source_ = "script";
     bool loaded_ = false;
 };
+
+/// The script's name of a key ("Space", "W"); empty for a key scripts cannot name.
+std::string_view scenarioKeyName(KeyCode k);
 
 /// Splits a script line into tokens; false (with the reason) on a malformed quote.
 bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& out,

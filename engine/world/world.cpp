@@ -333,15 +333,48 @@ void World::physicsStep(double dt) {
     dispatchTriggers();
 }
 
-bool World::raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers) {
-    if (anyDirty_) syncIn();
-    RayHit h;
-    if (!physics_.raycast(origin, dir, maxDistance, h, hitTriggers)) return false;
+RayFilter World::rayFilter(const RayIgnore& ignore) {
+    RayFilter filter;
+    filter.dynamicBodies = ignore.dynamicBodies;
+    rayTree_ = ignore.tree;
+    if (ignore.tree) {
+        filter.context = this;
+        filter.skip = [](const void* c, std::uint64_t user) {
+            const auto& w = *static_cast<const World*>(c);
+            if (user >= w.entries_.size()) return false;
+            const Collider* col = w.entries_[user].collider.get();
+            return col && col->transform().isChildOf(w.rayTree_->transform());
+        };
+    }
+    return filter;
+}
+
+RaycastHit World::hitOf(const RayHit& h) const {
+    RaycastHit hit;
     hit.collider = h.userData < entries_.size() ? entries_[h.userData].collider.get() : nullptr;
     hit.point = h.point;
     hit.normal = h.normal;
     hit.distance = h.distance;
+    return hit;
+}
+
+bool World::raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit, bool hitTriggers,
+                    RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    RayHit h;
+    if (!physics_.raycast(origin, dir, maxDistance, h, hitTriggers, rayFilter(ignore)))
+        return false;
+    hit = hitOf(h);
     return hit.collider != nullptr;
+}
+
+void World::raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    if (rayHits_.size() < rays.size()) rayHits_.resize(rays.size());
+    std::span<RayHit> out(rayHits_.data(), rays.size());
+    physics_.raycastBatch(rays, out, false, rayFilter(ignore));
+    for (std::size_t i = 0; i < rays.size() && i < hits.size(); ++i)
+        hits[i] = out[i].body ? hitOf(out[i]) : RaycastHit{};
 }
 
 // ---- Navigation -----------------------------------------------------------------------------

@@ -103,6 +103,13 @@ class NavSurface : public Behaviour<NavSurface> {
     bool ignore = false;  ///< leave this tree out of the bake
 };
 
+/// What a ray passes through: every collider of one object's tree (a character's own body and
+/// what it holds) and, when asked, bodies that physics moves (a ball in the way).
+struct RayIgnore {
+    const GameObject* tree = nullptr;
+    bool dynamicBodies = false;
+};
+
 struct RaycastHit {
     Collider* collider = nullptr;
     Vec3 point, normal;
@@ -123,7 +130,10 @@ class World final : public System {
     Vec3 gravity() const { return physics_.gravity(); }
     void setGravity(Vec3 g) { physics_.setGravity(g); }
     bool raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit,
-                 bool hitTriggers = false);
+                 bool hitTriggers = false, RayIgnore ignore = {});
+    /// Several rays close together (a character's probes around itself) cast as one; hits[i]
+    /// answers rays[i], with no collider for a miss. Triggers are never hit.
+    void raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore = {});
 
     // ---- Navigation --------------------------------------------------------------------------
     /// The loaded scene's mesh (null when the scene has nothing walkable or the bake failed).
@@ -160,6 +170,8 @@ class World final : public System {
         bool used = false;
     };
     void rebuild(Entry& e, std::uint32_t index);
+    RayFilter rayFilter(const RayIgnore& ignore);
+    RaycastHit hitOf(const RayHit& h) const;
     void syncIn();
     void syncOut();
     void dispatchTriggers();
@@ -169,6 +181,8 @@ class World final : public System {
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> free_;
     bool anyDirty_ = false;
+    const GameObject* rayTree_ = nullptr;  ///< the tree the current ray test passes through
+    std::vector<RayHit> rayHits_;          ///< scratch of raycastBatch
     std::unique_ptr<NavMesh> nav_;
     World* previous_ = nullptr;
 };

@@ -1,4 +1,5 @@
-// Animator state events, mesh blend shapes, particle bursts and timed removal.
+// Animator state events, mesh blend shapes, particle bursts, copies of templates, timed removal
+// and sources carried over to a new sound output.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "engine/runtime/media.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/spawn.h"
 
 using namespace eng;
 
@@ -178,4 +180,122 @@ TEST_F(MediaTest, a_lifetime_removes_a_copy_but_not_a_template_kept_inactive) {
     EXPECT_FALSE(rt.findIncludingInactive("Templates/Burst") == nullptr);
 }
 
+TEST_F(MediaTest, a_spawner_copies_its_template_at_its_point_each_time) {
+    auto& shelf = rt.createObject("Templates");
+    shelf.setActive(false);
+    auto& plane = rt.createObject("Plane", &shelf);
+    plane.setActive(false);  // an inactive template still gives active copies
+    auto& launch = rt.createObject("Launch");
+    launch.transform().setPosition({4, 1.5f, -2});
+    launch.transform().setEulerAngles({0, 90, 0});
+    auto& spawner = launch.addComponent<Spawner>();
+    spawner.original = &plane;
+    spawner.Spawn();
+    Ref<GameObject> first = spawner.lastCopy();
+    spawner.Spawn();
+    ASSERT_TRUE(first);
+    EXPECT_NE(spawner.lastCopy(), first.get());
+    EXPECT_TRUE(spawner.lastCopy()->activeInHierarchy());
+    EXPECT_EQ(spawner.lastCopy()->transform().position(), (Vec3{4, 1.5f, -2}));
+    EXPECT_NEAR(
+        Quat::angle(spawner.lastCopy()->transform().rotation(), launch.transform().rotation()), 0,
+        1e-3f);
+    EXPECT_EQ(shelf.children().size(), 1u);
+}
+
 }  // namespace
+
+// ---- A change of sound output ----------------------------------------------------------------
+
+// Keeps every voice it starts; each plays until stopped.
+class VoiceRecorder final : public SoundOutput {
+  public:
+    struct Voice {
+        std::string clip;
+        float volume;
+        bool loop;
+        bool playing = true;
+    };
+    int play(std::string_view clip, float volume, bool loop) override {
+        voices.push_back({std::string(clip), volume, loop});
+        return static_cast<int>(voices.size() - 1);
+    }
+    void stop(int v) override {
+        if (v >= 0) voices[static_cast<std::size_t>(v)].playing = false;
+    }
+    void setVolume(int v, float volume) override {
+        voices[static_cast<std::size_t>(v)].volume = volume;
+    }
+    bool playing(int v) const override {
+        return v >= 0 && voices[static_cast<std::size_t>(v)].playing;
+    }
+    float clipLength(std::string_view) const override { return 1; }
+    std::vector<Voice> voices;
+};
+
+class OutputChangeTest : public MediaTest {
+  protected:
+    void TearDown() override { setSoundOutput(nullptr); }
+    AudioSource& source(const char* clip, bool loop, float volume = 1) {
+        auto& s = rt.createObject(clip).addComponent<AudioSource>();
+        s.clip = AudioClip{clip};
+        s.loop = loop;
+        s.setVolume(volume);
+        return s;
+    }
+    VoiceRecorder first, second;
+};
+
+TEST_F(OutputChangeTest, music_started_before_the_device_opens_goes_on_playing_on_it) {
+    AudioSource& music = source("music", true, 0.4f);
+    music.play();
+    setSoundOutput(&first);
+    ASSERT_EQ(first.voices.size(), 1u);
+    EXPECT_EQ(first.voices[0].clip, "music");
+    EXPECT_FLOAT_EQ(first.voices[0].volume, 0.4f);
+    EXPECT_TRUE(first.voices[0].loop);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(music.history.size(), 1u) << "a move is not a new play";
+}
+
+TEST_F(OutputChangeTest, a_source_moves_off_the_old_output_and_a_stopped_one_stays_quiet) {
+    setSoundOutput(&first);
+    AudioSource& music = source("music", true);
+    AudioSource& stopped = source("stopped", true);
+    AudioSource& muted = source("muted", true, 0.7f);
+    muted.mute = true;
+    music.play();
+    stopped.play();
+    stopped.stop();
+    muted.play();
+    setSoundOutput(&second);
+    for (const auto& v : first.voices) EXPECT_FALSE(v.playing) << v.clip;
+    ASSERT_EQ(second.voices.size(), 2u);
+    EXPECT_EQ(second.voices[0].clip, "muted");
+    EXPECT_FLOAT_EQ(second.voices[0].volume, 0);
+    EXPECT_EQ(second.voices[1].clip, "music");
+    EXPECT_FALSE(stopped.isPlaying());
+    // Back to the silent output: the music keeps time there as a loop does.
+    setSoundOutput(nullptr);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(second.voices[1].playing);
+}
+
+TEST_F(OutputChangeTest, a_one_shot_that_has_ended_is_not_started_again) {
+    setSoundOutput(&first);
+    AudioSource& click = source("click", false);
+    click.play();
+    first.voices[0].playing = false;  // the clip ran out
+    setSoundOutput(&second);
+    EXPECT_TRUE(second.voices.empty());
+}
+
+TEST_F(OutputChangeTest, a_removed_source_is_not_carried_over) {
+    setSoundOutput(&first);
+    AudioSource& music = source("music", true);
+    music.play();
+    rt.destroy(music.gameObject());
+    rt.frame(0.1);
+    setSoundOutput(&second);
+    EXPECT_TRUE(second.voices.empty());
+}

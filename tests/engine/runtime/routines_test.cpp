@@ -268,4 +268,56 @@ TEST_F(RoutineTest, a_repeating_call_that_cancels_itself_runs_once) {
     EXPECT_EQ(rt.delayedCallCount(), 0u);
 }
 
+// Logs which of its operations ran, for the order of delayed calls.
+class Caller : public Behaviour<Caller> {
+  public:
+    std::vector<std::string> ran;
+    void A() { ran.push_back("A"); }
+    void B() { ran.push_back("B"); }
+    void C() { ran.push_back("C"); }
+    static void reflect(Reflect<Caller>& r) {
+        r.op("A", &Caller::A);
+        r.op("B", &Caller::B);
+        r.op("C", &Caller::C);
+    }
+};
+
+TEST_F(RoutineTest, calls_due_together_run_in_the_order_they_were_scheduled_each_time_round) {
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    c.invokeRepeating("A", 0.5f, 0.5f);
+    c.invoke("B", 0.5f);
+    c.invokeRepeating("C", 0.5f, 0.5f);
+    frames(31);  // past 0.5 s
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"A", "B", "C"}));
+    c.ran.clear();
+    frames(30);  // past 1 s
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(rt.delayedCallCount(), 2u);
+}
+
+TEST_F(RoutineTest, a_repeating_call_behind_by_more_than_its_interval_runs_once_a_frame) {
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    c.invokeRepeating("A", 0, 0.05f);
+    frames(1, 0.3);  // six intervals in one (capped) frame
+    EXPECT_EQ(c.ran.size(), 1u);
+    frames(1, 0.3);
+    EXPECT_EQ(c.ran.size(), 2u);
+}
+
+TEST_F(RoutineTest, a_call_cancelled_by_an_earlier_one_of_the_same_frame_does_not_run) {
+    struct Canceller : Behaviour<Canceller> {
+        Caller* other = nullptr;
+        void Stop() { other->cancelInvoke("B"); }
+        static void reflect(Reflect<Canceller>& r) { r.op("Stop", &Canceller::Stop); }
+    };
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    auto& stopper = rt.createObject("stopper").addComponent<Canceller>();
+    stopper.other = &c;
+    stopper.invoke("Stop", 0.1f);
+    c.invokeRepeating("B", 0.1f, 0.1f);
+    frames(30);
+    EXPECT_TRUE(c.ran.empty());
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
 }  // namespace

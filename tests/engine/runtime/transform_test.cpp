@@ -224,4 +224,63 @@ TEST(TransformEuler, euler_angles_round_trip_and_fold_into_0_to_360) {
     EXPECT_TRUE(near(child.transform().eulerAngles(), {0, 90, 0}, 1e-2f));
 }
 
+TEST(TransformEuler, angles_read_after_a_write_are_those_written_until_the_rotation_changes) {
+    Runtime rt;
+    GameObject& parent = rt.createObject("parent");
+    Transform& t = rt.createObject("o").transform();
+    // Past 90 degrees about x the conversion would give another triple for the same rotation.
+    t.setLocalEulerAngles({120, -30, 400});
+    EXPECT_EQ(t.localEulerAngles(), (Vec3{120, 330, 40}));
+    Quat q = t.localRotation();
+    EXPECT_TRUE(same(Quat::euler(t.localEulerAngles()), q));
+
+    struct Change {
+        const char* name;
+        void (*apply)(Transform& x, GameObject& parent);
+    };
+    const Change changes[] = {
+        {"rotate",
+         [](Transform& x, GameObject&) {
+             x.rotate({0, 0, 0});
+         }},
+        {"setLocalRotation",
+         [](Transform& x, GameObject&) { x.setLocalRotation(x.localRotation()); }},
+        {"setRotation", [](Transform& x, GameObject&) { x.setRotation(x.rotation()); }},
+        {"setParent", [](Transform& x, GameObject& p) { x.setParent(&p.transform(), false); }},
+    };
+    for (const Change& c : changes) {
+        t.setParent(nullptr, false);
+        t.setLocalEulerAngles({120, -30, 400});
+        c.apply(t, parent);
+        Vec3 converted = t.localEulerAngles();
+        EXPECT_NE(converted.x, 120.0f) << c.name << ": converted, not the angles written";
+        EXPECT_TRUE(same(Quat::euler(converted), q)) << c.name;
+    }
+}
+
+TEST(TransformEuler, many_small_turns_keep_the_rotation_a_unit_one_on_its_course) {
+    Runtime rt;
+    Transform& t = rt.createObject("o").transform();
+    for (int i = 0; i < 100000; ++i) t.rotate({0, 0.0036f, 0});  // one full turn in small steps
+    Quat q = t.localRotation();
+    EXPECT_NEAR(dot(q, q), 1.0f, 1e-5f);
+    EXPECT_TRUE(same(q, Quat::euler(0, 360, 0), 0.05f));
+}
+
+TEST(TransformStore, a_transform_stays_where_it_is_while_objects_come_and_go) {
+    Runtime rt;
+    GameObject& first = rt.createObject("first");
+    Transform* at = &first.transform();
+    first.transform().setLocalPosition({1, 2, 3});
+    for (int i = 0; i < 3000; ++i) {
+        GameObject& o = rt.createObject("o");
+        if (i % 2) rt.destroy(o);
+    }
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(&first.transform(), at);
+    EXPECT_EQ(first.transform().localPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(rt.createObject("fresh").transform().localPosition(), Vec3{})
+        << "a reused place starts as a new transform";
+}
+
 }  // namespace

@@ -175,6 +175,35 @@ TEST_F(MainMenuTest, links_open_in_every_state_and_leave_the_popups_as_they_are)
     EXPECT_EQ(logCount("ByteBrew event : Rateus_Pressed"), 1u);
 }
 
+struct LinkCase {
+    const char* address;
+    bool opens;
+};
+class MenuLinkNotice : public MainMenuTest, public ::testing::WithParamInterface<LinkCase> {
+  protected:
+    const std::string& hint() {
+        return rt.findIncludingInactive("Canvas/Hint")->getComponent<eng::Text>()->text;
+    }
+};
+
+TEST_P(MenuLinkNotice, a_link_nothing_can_open_says_so_for_3_s_then_the_hint_returns) {
+    const std::string before = hint();
+    rt.findObjectOfType<Mainmenu>()->websiteAddress = GetParam().address;
+    ASSERT_TRUE(click("Canvas/Website"));
+    EXPECT_EQ(hint(), GetParam().opens ? before : Mainmenu::kNoLinkOpener);
+    run(1.5);
+    ASSERT_TRUE(click("Canvas/Website"));  // a second failure keeps the notice its own 3 s
+    run(2);
+    EXPECT_EQ(hint(), GetParam().opens ? before : Mainmenu::kNoLinkOpener);
+    run(1.2);
+    EXPECT_EQ(hint(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, MenuLinkNotice,
+                         ::testing::Values(LinkCase{"https://example.org/schoolgame/", true},
+                                           LinkCase{"file:///etc/passwd", false},
+                                           LinkCase{"", false}));
+
 TEST_F(MainMenuTest, start_keeps_the_screen_on_and_clears_the_run_state) {
     EXPECT_EQ(device.sleepTimeout, -1);
     EXPECT_FALSE(Mainmenu::isPolicy);

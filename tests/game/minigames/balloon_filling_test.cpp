@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/runtime/spawn.h"
 #include "game/minigames/fixture.h"
 
 using namespace eng;

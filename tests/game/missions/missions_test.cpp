@@ -283,11 +283,18 @@ INSTANTIATE_TEST_SUITE_P(
             kLines, R"(field "area": is 2 but "Lockers" is in another environment)"}),
     [](const ::testing::TestParamInfo<BadContent>& p) { return std::string(p.param.name); });
 
-TEST_F(MissionsTest, the_game_missions_load_without_a_problem_and_mission_0_never_seats) {
+TEST_F(MissionsTest, the_game_missions_load_without_a_problem_and_mission_0_seats_after_a_balloon) {
     MissionBookData book = loadMissionBook(defaultMissionBookPath());
     EXPECT_TRUE(book.errors.empty());
-    ASSERT_GE(book.missions.size(), 3u);
-    for (const auto& s : book.missions[0].steps) EXPECT_NE(s.kind, StepKind::Sit);
+    ASSERT_GE(book.missions.size(), 15u);
+    // Sitting down with no balloon fails the first mission: a balloon is filled first.
+    bool filled = false;
+    for (const auto& s : book.missions[0].steps) {
+        if (s.kind == StepKind::Sit) {
+            EXPECT_TRUE(filled) << "mission 0 seats before a balloon";
+        }
+        filled = filled || (s.kind == StepKind::Balloons && s.count >= 1);
+    }
     load(defaultMissionBookPath());
     for (int m = 0; m < static_cast<int>(missions().AllMission.size()); ++m)
         EXPECT_TRUE(missions().missionPlayable(m, false)) << m;

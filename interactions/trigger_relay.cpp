@@ -1,0 +1,11 @@
+#include "interactions/trigger_relay.h"
+
+#include "engine/world/world.h"
+
+void TriggerRelay::onTriggerEnter(eng::Collider& other) {
+    if (other.gameObject().compareTag(otherTag)) onEnter.invoke();
+}
+
+void TriggerRelay::onTriggerExit(eng::Collider& other) {
+    if (other.gameObject().compareTag(otherTag)) onExit.invoke();
+}
