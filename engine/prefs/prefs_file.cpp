@@ -3,19 +3,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/prefs/log_syncer.h"
 #include "engine/prefs/prefs.h"
 #include "engine/prefs/prefs_backend.h"
 
@@ -104,75 +101,6 @@ std::string checkedValue(sqlite3_stmt* stmt, bool& isFloat, int& i, float& f) {
     i = static_cast<int>(v);
     return {};
 }
-
-// Puts the committed writes on the disk off the thread that made them. A commit is in the
-// operating system once it returns (synchronous=NORMAL), which a killed process cannot lose;
-// syncing the log here, soon after, is for a power loss.
-class LogSyncer {
-  public:
-    // A burst of writes costs a sync at most this often, and a write waits at most this long.
-    static constexpr std::chrono::milliseconds kGap{100};
-
-    explicit LogSyncer(std::string logPath)
-        : logPath_(std::move(logPath)), thread_([this] { run(); }) {}
-    ~LogSyncer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-        if (fd_ >= 0) ::close(fd_);
-    }
-    LogSyncer(const LogSyncer&) = delete;
-    LogSyncer& operator=(const LogSyncer&) = delete;
-
-    // Called after each commit: cheap, and wakes the thread only when it sleeps.
-    void wrote() {
-        {
-            std::lock_guard lock(mutex_);
-            if (pending_) return;
-            pending_ = true;
-        }
-        wake_.notify_one();
-    }
-    // Syncs on the calling thread, now.
-    void syncNow() {
-        {
-            std::lock_guard lock(mutex_);
-            pending_ = false;
-        }
-        syncLog();
-    }
-
-  private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [&] { return pending_ || stop_; });
-            if (stop_) return;
-            pending_ = false;
-            lock.unlock();
-            syncLog();
-            lock.lock();
-            wake_.wait_for(lock, kGap, [&] { return stop_; });
-        }
-    }
-    void syncLog() {
-        std::lock_guard lock(fdMutex_);
-        // Opened at the first sync: the log exists once something was committed.
-        if (fd_ < 0) fd_ = ::open(logPath_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ >= 0) ::fdatasync(fd_);
-    }
-
-    std::string logPath_;
-    std::mutex mutex_, fdMutex_;
-    std::condition_variable wake_;
-    bool pending_ = false;
-    bool stop_ = false;
-    int fd_ = -1;
-    std::thread thread_;  // last: starts once everything it uses exists
-};
 
 struct SqliteFile final : PrefBackend {
     std::string path;
