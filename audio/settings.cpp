@@ -186,6 +186,17 @@ void Settings::reflect(eng::Reflect<Settings>& r) {
     r.op("VibrationBtn", &Settings::VibrationBtn);
     r.op("HomeBtn", &Settings::HomeBtn);
     r.op("waitingforSound", &Settings::waitingforSound);
+    r.staticField("instance", &Settings::instance);
+    r.field("SettingPanelPopup", &Settings::SettingPanelPopup);
+    r.field("SettingOpenButton", &Settings::SettingOpenButton);
+    r.field("SettingCloseButton", &Settings::SettingCloseButton);
+    r.field("HomeButton", &Settings::HomeButton);
+    r.field("MusicText", &Settings::MusicText);
+    r.field("MusicSlider", &Settings::MusicSlider);
+    r.field("VolumeText", &Settings::VolumeText);
+    r.field("VolumeSlider", &Settings::VolumeSlider);
+    r.field("VibrationButtonOn", &Settings::VibrationButtonOn);
+    r.field("VibrationButtonOff", &Settings::VibrationButtonOff);
     r.field("inGameplay", &Settings::inGameplay);
     r.field("initialMiniMap", &Settings::initialMiniMap);
 }

@@ -10,3 +10,7 @@ void SoundHandler::awake() {
     instance = this;
     eng::rt().dontDestroyOnLoad(gameObject());
 }
+
+void SoundHandler::reflect(eng::Reflect<SoundHandler>& r) {
+    r.staticField("instance", &SoundHandler::instance);
+}

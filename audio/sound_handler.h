@@ -9,4 +9,5 @@ class SoundHandler : public eng::Behaviour<SoundHandler> {
     static inline eng::Ref<SoundHandler> instance;
 
     void awake() override;
+    static void reflect(eng::Reflect<SoundHandler>& r);
 };

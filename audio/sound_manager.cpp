@@ -84,5 +84,24 @@ void SoundManager::reflect(eng::Reflect<SoundManager>& r) {
     r.op("StopLoop", &SoundManager::StopLoop);
     r.op("playLoudMusic", &SoundManager::playLoudMusic);
     r.op("Vibrate", &SoundManager::Vibrate);
+    r.staticField("instance", &SoundManager::instance);
+    r.field("effectSource", &SoundManager::effectSource);
+    r.field("loopSource", &SoundManager::loopSource);
+    r.field("BGSourceMain", &SoundManager::BGSourceMain);
+    r.field("BGSourceSchool", &SoundManager::BGSourceSchool);
+    // Clips read and write as their sound names, as scene data names them.
+    auto clip = [&r](const char* name, eng::AudioClip SoundManager::*member) {
+        r.property(
+            name, [member](const SoundManager& s) { return (s.*member).name; },
+            [member](SoundManager& s, const std::string& v) { (s.*member).name = v; });
+    };
+    clip("buttonClick", &SoundManager::buttonClick);
+    clip("NormalTap", &SoundManager::NormalTap);
+    clip("CompleteSound", &SoundManager::CompleteSound);
+    clip("CompleteSSound", &SoundManager::CompleteSSound);
+    clip("FailSound", &SoundManager::FailSound);
+    clip("LetsPlay", &SoundManager::LetsPlay);
+    r.field("musicSource", &SoundManager::musicSource);
+    clip("LoudMusic", &SoundManager::LoudMusic);
     r.field("inGameplay", &SoundManager::inGameplay);
 }

@@ -39,6 +39,12 @@ void Movement::update() {
 void Movement::reflect(eng::Reflect<Movement>& r) {
     r.field("speed", &Movement::speed);
     r.field("cameraRotSpeed", &Movement::cameraRotSpeed);
+    r.field("rotClampMin", &Movement::rotClampMin);
+    r.field("rotClampMax", &Movement::rotClampMax);
+    r.field("rot", &Movement::rot);
+    r.field("cameraRot", &Movement::cameraRot);
+    r.field("getAnim", &Movement::getAnim);
+    r.field("anim", &Movement::anim);
     r.field("angle", &Movement::angle);
 }
 
@@ -80,12 +86,20 @@ void CameraScript::reflect(eng::Reflect<CameraScript>& r) {
     r.op("OnBtnLeftDown", &CameraScript::OnBtnLeftDown);
     r.op("OnBtnRightDown", &CameraScript::OnBtnRightDown);
     r.op("BtnStop", &CameraScript::BtnStop);
+    r.field("speed", &CameraScript::speed);
+    r.field("angularSpeed", &CameraScript::angularSpeed);
     r.field("m_totalXAngleDeg", &CameraScript::m_totalXAngleDeg);
     r.field("m_totalYAngleDeg", &CameraScript::m_totalYAngleDeg);
+    r.field("m_move", &CameraScript::m_move);
 }
 
 // ---- GameControl -------------------------------------------------------------------------------
 
 void GameControl::update() {
     if (eng::rt().input().getKey(eng::KeyCode::Escape)) eng::rt().quit();
+}
+
+void GameControl::reflect(eng::Reflect<GameControl>& r) {
+    r.field("onMobileOnly", &GameControl::onMobileOnly);
+    r.field("infoUI", &GameControl::infoUI);
 }

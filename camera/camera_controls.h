@@ -52,4 +52,5 @@ class GameControl : public eng::Behaviour<GameControl> {
     eng::Ref<eng::GameObject> onMobileOnly;  ///< scene data; not used
     eng::Ref<eng::Text> infoUI;              ///< scene data; not used
     void update() override;
+    static void reflect(eng::Reflect<GameControl>& r);
 };

@@ -53,6 +53,24 @@ inline constexpr Color kTeacher{0.35f, 0.35f, 0.55f};
 inline constexpr Color kEnemy{0.55f, 0.15f, 0.15f};
 inline constexpr Color kPlayerShirt{0.95f, 0.55f, 0.15f};
 
+// ---- Figures ---------------------------------------------------------------------------------
+/// How a figure (and its portrait) looks.
+struct Look {
+    Color skin, hair, shirt, pants;
+};
+inline constexpr Look kPlayerLook{
+    {0.96f, 0.78f, 0.62f}, {0.30f, 0.18f, 0.10f}, kPlayerShirt, {0.22f, 0.24f, 0.32f}};
+/// The mission givers' looks, one per giver in the order the book first names them: each
+/// differs from the others and from the player's in shirt and hair.
+inline constexpr Look kGiverLooks[] = {
+    {{0.80f, 0.60f, 0.45f}, {0.10f, 0.08f, 0.07f}, {0.58f, 0.32f, 0.68f}, {0.26f, 0.26f, 0.30f}},
+    {{0.98f, 0.83f, 0.70f}, {0.86f, 0.70f, 0.36f}, {0.80f, 0.16f, 0.18f}, {0.14f, 0.17f, 0.36f}},
+    {{0.46f, 0.31f, 0.22f}, {0.06f, 0.05f, 0.05f}, {0.24f, 0.66f, 0.36f}, {0.26f, 0.36f, 0.56f}},
+    {{0.90f, 0.70f, 0.55f}, {0.66f, 0.26f, 0.10f}, {0.36f, 0.66f, 0.92f}, {0.56f, 0.50f, 0.36f}},
+    {{0.68f, 0.49f, 0.35f}, {0.56f, 0.56f, 0.58f}, {0.92f, 0.46f, 0.62f}, {0.12f, 0.12f, 0.14f}},
+    {{0.93f, 0.76f, 0.62f}, {0.36f, 0.22f, 0.12f}, {0.20f, 0.55f, 0.55f}, {0.40f, 0.30f, 0.22f}},
+};
+
 // ---- Plain rooms: the placeholder school and the engine's test bed --------------------------
 inline constexpr Color kPlainSky{0.55f, 0.75f, 0.95f};
 inline constexpr Color kPlainFloor{0.55f, 0.6f, 0.52f};

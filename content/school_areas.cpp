@@ -53,6 +53,14 @@ GameObject& person(Runtime& rt, const std::string& name, GameObject* parent, Vec
     return o;
 }
 
+void dress(GameObject& o, const palette::Look& look, const std::string& portrait) {
+    auto* figure = o.getComponent<CharacterRenderer>();
+    if (!figure) figure = &o.addComponent<CharacterRenderer>();
+    figure->skin = look.skin, figure->hair = look.hair;
+    figure->shirt = look.shirt, figure->pants = look.pants;
+    figure->portrait = portrait;
+}
+
 GameObject& reachPlace(Runtime& rt, GameObject& area, const char* name, Vec3 pos) {
     auto& p = marker(rt, name, &area, pos);
     trigger(p, {2, 2, 2});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/palette.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/ui.h"
@@ -44,6 +45,9 @@ using eng::Vec3;
 
 // ---- Small pieces ----------------------------------------------------------------------------
 
+/// The conversation panel's sprite of the player, painted from the player's figure.
+inline constexpr const char* kPlayerPortrait = "portrait_player";
+
 /// An empty object at a world position, turned `yaw` degrees about Y.
 GameObject& marker(Runtime& rt, const std::string& name, GameObject* parent, Vec3 pos,
                    float yaw = 0);
@@ -54,6 +58,8 @@ void groundDisc(GameObject& o, float diameter, eng::Color color);
 /// A character seen in the scene (animator and body drawing), not moved by physics.
 GameObject& person(Runtime& rt, const std::string& name, GameObject* parent, Vec3 pos, float yaw,
                    eng::Color shirt);
+/// Gives the figure of `o` its look, and the portrait sprite painted from it.
+void dress(GameObject& o, const palette::Look& look, const std::string& portrait);
 /// A place a step leads to: a trigger that completes the step handler on it, with a disc.
 GameObject& reachPlace(Runtime& rt, GameObject& area, const char* name, Vec3 pos);
 /// Finds a scene object by name under the given roots (active or not).
@@ -246,9 +252,10 @@ struct Guides {
 };
 Guides buildGuides(Runtime& rt, const MarkerUi& ui, GameObject& camera, GameObject& player);
 
-/// A mission giver in `area`: its model, the talk spot in front of it, its conversation camera
-/// (inactive). The giver is inactive until its mission is enabled.
-GameObject& buildGiver(Runtime& rt, GameObject& area, const MissionGiverData& g, int missionIndex);
+/// A mission giver in `area`: its model in the `look`-th giver's look, the talk spot in front of
+/// it, its conversation camera (inactive). The giver is inactive until its mission is enabled.
+GameObject& buildGiver(Runtime& rt, GameObject& area, const MissionGiverData& g, int missionIndex,
+                       int look = 0);
 
 /// The mission manager and its panels, with the missions of `book`; a step whose target is not
 /// in `areas` (or is of the wrong kind) is reported on the book and its mission gets no giver.

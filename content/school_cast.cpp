@@ -1,5 +1,6 @@
 // Who acts in the school: the player and camera, the guides, the mission givers and missions,
 // and the director wired to all of them.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ Player buildPlayer(Runtime& rt, const Hud& hud) {
     player.transform().setEulerAngles({0, -90, 0});  // as spawn 0, so the camera starts behind
     characterBody(player);
     player.addComponent<Animator>();
-    player.addComponent<CharacterRenderer>().shirt = kPlayerShirt;
+    dress(player, kPlayerLook, kPlayerPortrait);
     player.addComponent<ThirdPersonController>();
     p.input = &player.addComponent<ThirdPersonInput>();
     auto& hub = player.addComponent<CharacterManager>();
@@ -83,9 +84,13 @@ Guides buildGuides(Runtime& rt, const MarkerUi& ui, GameObject& camera, GameObje
     return g;
 }
 
-GameObject& buildGiver(Runtime& rt, GameObject& area, const MissionGiverData& g, int missionIndex) {
+GameObject& buildGiver(Runtime& rt, GameObject& area, const MissionGiverData& g, int missionIndex,
+                       int look) {
     auto& giver = marker(rt, g.name, &area, g.position, g.yaw);
     auto& model = person(rt, "Model", &giver, g.position, g.yaw, kGold);
+    const std::string portrait = g.portrait.empty() ? "portrait_giver" : g.portrait;
+    constexpr int kLooks = static_cast<int>(std::size(kGiverLooks));
+    dress(model, kGiverLooks[((look % kLooks) + kLooks) % kLooks], portrait);
     // The talk spot is 2.2 m out, a little to the giver's left: from there the conversation
     // camera's two poses (fixed in TalkingCharacter) show the giver clear of the player, and
     // the player past the giver's shoulder.
@@ -108,7 +113,7 @@ GameObject& buildGiver(Runtime& rt, GameObject& area, const MissionGiverData& g,
     tc.missionStartingPosition = g.area;
     tc.selectedMission = missionIndex;
     tc.Talking = &model;
-    tc.CharacterImage = g.portrait.empty() ? "portrait_giver" : g.portrait;
+    tc.CharacterImage = portrait;
     tc.CharacterStandingPoint = &stand;
     tc.CutSceneCamera = &cam;
     tc.cameraSpeed = 0.6f;

@@ -158,7 +158,7 @@ TalkingHandler& buildConversationPanel(Runtime& rt, GameObject& canvas, GameObje
     talk.ConversationText = &talkText;
     talk.nextButton = &next;
     talk.ConversationImage = portrait.getComponent<Image>();
-    talk.PlayerSprite = "portrait_player";
+    talk.PlayerSprite = kPlayerPortrait;
     return talk;
 }
 

@@ -1,5 +1,6 @@
 // The school's missions from the mission file: each step's target found and checked against its
 // kind, its counter and its object lists resolved, and a giver for every mission that passed.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,14 @@ void watchStep(MissionBookData& book, std::size_t mi, std::size_t si,
         lesson->watchedSteps.push_back(handler);
 }
 
+/// The giver's place among the givers named so far, adding it when it is new: each giver keeps
+/// one look through the book.
+int giverNumber(std::vector<std::string>& givers, const std::string& name) {
+    auto it = std::find(givers.begin(), givers.end(), name);
+    if (it == givers.end()) it = givers.insert(givers.end(), name);
+    return static_cast<int>(it - givers.begin());
+}
+
 }  // namespace
 
 MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionPanels& panels,
@@ -134,6 +143,7 @@ MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionP
     handler.SmallTitle = panels.smallTitle;
     handler.MainTitle = panels.mainTitle;
 
+    std::vector<std::string> givers;
     for (std::size_t mi = 0; mi < book.missions.size(); ++mi) {
         MissionData& md = book.missions[mi];
         if (md.steps.size() > panels.mainRows.size())
@@ -163,8 +173,9 @@ MissionManager& buildMissions(Runtime& rt, MissionBookData& book, const MissionP
         // A broken mission keeps its place in the book (mission numbers stay) but gets no
         // giver, so the manager refuses to enable it.
         if (md.playable && !md.giver.name.empty())
-            m.StartingPoint = &buildGiver(rt, *areas[static_cast<std::size_t>(md.giver.area)],
-                                          md.giver, static_cast<int>(mi));
+            m.StartingPoint =
+                &buildGiver(rt, *areas[static_cast<std::size_t>(md.giver.area)], md.giver,
+                            static_cast<int>(mi), giverNumber(givers, md.giver.name));
         mm.AllMission.push_back(std::move(m));
         handler.AllMission.push_back(std::move(texts));
     }

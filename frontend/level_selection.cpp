@@ -95,6 +95,9 @@ void LevelSelection::reflect(eng::Reflect<LevelSelection>& r) {
     r.op("LevelSelect", &LevelSelection::LevelSelect);
     r.op("Back", &LevelSelection::Back);
     r.op("UnlockLevels", &LevelSelection::UnlockLevels);
+    r.field("LevelBtns", &LevelSelection::LevelBtns);
+    r.field("Img", &LevelSelection::Img);
+    r.staticField("Instance", &LevelSelection::Instance);
     r.field("temp", &LevelSelection::temp);
 }
 
@@ -134,6 +137,7 @@ void Levelloader::reflect(eng::Reflect<Levelloader>& r) {
     r.op("LoadLevel", &Levelloader::LoadLevel);
     r.op("Back", &Levelloader::Back);
     r.op("LevelSelectSound", &Levelloader::LevelSelectSound);
+    r.field("LoadingCanvas", &Levelloader::LoadingCanvas);
     r.field("ShowAdForward", &Levelloader::ShowAdForward);
     r.field("ShowAdBack", &Levelloader::ShowAdBack);
 }
@@ -157,4 +161,5 @@ void PanelOpener::Close() {
 void PanelOpener::reflect(eng::Reflect<PanelOpener>& r) {
     r.op("Open", &PanelOpener::Open);
     r.op("Close", &PanelOpener::Close);
+    r.field("panel", &PanelOpener::panel);
 }

@@ -56,7 +56,9 @@ void LoadingStarting::update() {
 }
 
 void LoadingStarting::reflect(eng::Reflect<LoadingStarting>& r) {
+    r.field("Bar", &LoadingStarting::Bar);
     r.field("isLoading", &LoadingStarting::isLoading);
+    r.staticField("AdsDisplayed", &LoadingStarting::AdsDisplayed);
 }
 
 // ---- Loading ------------------------------------------------------------------------------
@@ -123,7 +125,14 @@ void Loading::update() {
 
 void Loading::reflect(eng::Reflect<Loading>& r) {
     r.op("LoadingScene", &Loading::loadingSceneOp);
+    r.field("LoadingText", &Loading::LoadingText);
+    r.field("LoadingAdText", &Loading::LoadingAdText);
+    r.staticField("SceneToLoad", &Loading::SceneToLoad);
+    r.staticField("LoadingAd", &Loading::LoadingAd);
+    r.staticField("AdsDisplayed", &Loading::AdsDisplayed);
+    r.staticField("CounterforDisplayAds", &Loading::CounterforDisplayAds);
     r.field("isLoading", &Loading::isLoading);
+    r.field("Bar", &Loading::Bar);
 }
 
 // ---- LoadAds ------------------------------------------------------------------------------
@@ -165,7 +174,12 @@ void LoadAds::update() {
 }
 
 void LoadAds::reflect(eng::Reflect<LoadAds>& r) {
+    r.field("LoadingAd", &LoadAds::LoadingAd);
+    r.field("Loading", &LoadAds::Loading);
+    r.field("slider", &LoadAds::slider);
     r.field("timer", &LoadAds::timer);
     r.field("showAd", &LoadAds::showAd);
+    r.field("adDisplayed", &LoadAds::adDisplayed);
+    r.field("isLoading", &LoadAds::isLoading);
     r.field("isLoadingScene", &LoadAds::isLoadingScene);
 }

@@ -141,6 +141,16 @@ void Mainmenu::reflect(eng::Reflect<Mainmenu>& r) {
     r.op("RateUs", &Mainmenu::RateUs);
     r.op("VisitWebsite", &Mainmenu::VisitWebsite);
     r.op("VisitWebsitePolicy", &Mainmenu::VisitWebsitePolicy);
+    r.field("PlayBtn", &Mainmenu::PlayBtn);
+    r.field("PrivacyPopup", &Mainmenu::PrivacyPopup);
+    r.field("PolicyBtn", &Mainmenu::PolicyBtn);
+    r.field("PolicyOkBtn", &Mainmenu::PolicyOkBtn);
+    r.field("VisitWebBtn", &Mainmenu::VisitWebBtn);
+    r.field("RateusBtn", &Mainmenu::RateusBtn);
+    r.field("ExitPopup", &Mainmenu::ExitPopup);
+    r.field("YesBtn", &Mainmenu::YesBtn);
+    r.field("NoBtn", &Mainmenu::NoBtn);
+    r.staticField("isPolicy", &Mainmenu::isPolicy);
     r.field("NoticeText", &Mainmenu::NoticeText);
     r.field("websiteAddress", &Mainmenu::websiteAddress);
     r.field("privacyPolicyAddress", &Mainmenu::privacyPolicyAddress);

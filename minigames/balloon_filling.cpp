@@ -175,10 +175,29 @@ void BallonFilling::reflect(Reflect<BallonFilling>& r) {
     r.op("PointerUp", &BallonFilling::PointerUp);
     r.op("disableText", &BallonFilling::disableText);
     r.op("waitForBrustBallon", &BallonFilling::waitForBrustBallon);
+    r.field("ThirdPersonCamera", &BallonFilling::ThirdPersonCamera);
+    r.field("ThirdPersonCharacter", &BallonFilling::ThirdPersonCharacter);
+    r.field("ThirdPersonCanvas", &BallonFilling::ThirdPersonCanvas);
+    r.field("TapCamera", &BallonFilling::TapCamera);
+    r.field("TapObject", &BallonFilling::TapObject);
+    r.field("Ballon", &BallonFilling::Ballon);
+    r.field("BurstBallon", &BallonFilling::BurstBallon);
+    r.field("BrustParticles", &BallonFilling::BrustParticles);
+    r.field("ReferenceBallon", &BallonFilling::ReferenceBallon);
+    r.field("TapToFillText", &BallonFilling::TapToFillText);
+    r.field("BallonAddedText", &BallonFilling::BallonAddedText);
+    r.field("BallonManager", &BallonFilling::BallonManager);
+    r.field("FillingButton", &BallonFilling::FillingButton);
+    r.field("ExitButton", &BallonFilling::ExitButton);
+    r.field("Bar", &BallonFilling::Bar);
     r.field("speedOfBar", &BallonFilling::speedOfBar);
+    r.field("stepHandler", &BallonFilling::stepHandler);
     r.field("isFilling", &BallonFilling::isFilling);
     r.field("isWaiting", &BallonFilling::isWaiting);
     r.field("isPressed", &BallonFilling::isPressed);
+    r.field("isOne", &BallonFilling::isOne);
+    r.field("isTwo", &BallonFilling::isTwo);
+    r.field("isTaskCalled", &BallonFilling::isTaskCalled);
 }
 
 // ---- Hand hint ------------------------------------------------------------------------------

@@ -47,6 +47,11 @@ void BoxingGame::reflect(Reflect<BoxingGame>& r) {
     r.op("StartBoxing", &BoxingGame::StartBoxing);
     r.op("EndBoxing", &BoxingGame::EndBoxing);
     r.op("DelayForVictory", &BoxingGame::DelayForVictory);
+    r.field("playerPosition", &BoxingGame::playerPosition);
+    r.field("playerExitPosition", &BoxingGame::playerExitPosition);
+    r.field("Fighter", &BoxingGame::Fighter);
+    r.field("enableButtons", &BoxingGame::enableButtons);
+    r.field("disableButtons", &BoxingGame::disableButtons);
 }
 
 void BoxingBell::Ring() {
@@ -61,6 +66,9 @@ void BoxingBell::Ring() {
 void BoxingBell::reflect(Reflect<BoxingBell>& r) {
     r.op("Ring", &BoxingBell::Ring);
     r.op("StartFight", &BoxingBell::StartFight);
+    r.field("countdown", &BoxingBell::countdown);
+    r.field("onFight", &BoxingBell::onFight);
+    r.field("rung", &BoxingBell::rung_);
 }
 
 // ---- Countdown ------------------------------------------------------------------------------
@@ -83,4 +91,7 @@ Routine FightText::countdown() {
     if (Text* t = myText.get()) t->gameObject().setActive(false);
 }
 
-void FightText::reflect(Reflect<FightText>&) {}
+void FightText::reflect(Reflect<FightText>& r) {
+    r.field("myText", &FightText::myText);
+    r.field("completeEvent", &FightText::completeEvent);
+}

@@ -49,7 +49,12 @@ void PaperPlanePhysics::onTriggerEnter(Collider& other) {
 }
 
 void PaperPlanePhysics::reflect(Reflect<PaperPlanePhysics>& r) {
+    r.field("endPoint", &PaperPlanePhysics::endPoint);
     r.field("launchForce", &PaperPlanePhysics::launchForce);
+    r.field("glideForce", &PaperPlanePhysics::glideForce);
+    r.field("dragForce", &PaperPlanePhysics::dragForce);
+    r.field("rotationSpeed", &PaperPlanePhysics::rotationSpeed);
     r.field("useWind", &PaperPlanePhysics::useWind);
+    r.field("rb", &PaperPlanePhysics::rb);
     r.field("hasLaunched", &PaperPlanePhysics::hasLaunched);
 }

@@ -19,6 +19,7 @@ Routine PebbleCollector::enableBackLater() {
 
 void PebbleCollector::reflect(Reflect<PebbleCollector>& r) {
     r.op("EnableBack", &PebbleCollector::EnableBack);
+    r.field("particles", &PebbleCollector::particles);
 }
 
 void slingshotanimation::ChangeAnim() {
@@ -30,6 +31,8 @@ void slingshotanimation::ChangeAnim() {
 
 void slingshotanimation::reflect(Reflect<slingshotanimation>& r) {
     r.op("ChangeAnim", &slingshotanimation::ChangeAnim);
+    r.field("anim", &slingshotanimation::anim);
+    r.field("jumpHash", &slingshotanimation::jumpHash);
 }
 
 void SprayBarFilling::start() {
@@ -48,4 +51,10 @@ void SprayBarFilling::update() {
         reportSceneFault(*this, "ExitButton", "is not set", "showing the exit");
     }
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayComplete();
+}
+
+void SprayBarFilling::reflect(Reflect<SprayBarFilling>& r) {
+    r.field("ExitButton", &SprayBarFilling::ExitButton);
+    r.field("barFilling", &SprayBarFilling::barFilling);
+    r.field("hasFilled", &SprayBarFilling::hasFilled);
 }

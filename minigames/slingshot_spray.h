@@ -37,6 +37,7 @@ class SprayBarFilling : public eng::Behaviour<SprayBarFilling> {
     void start() override;
     void update() override;
     bool filled() const { return hasFilled; }
+    static void reflect(eng::Reflect<SprayBarFilling>& r);
 
   private:
     eng::Ref<eng::Image> barFilling;

@@ -3,11 +3,16 @@
 #include <exception>
 
 #include "engine/base/log.h"
+#include "services/mob_ads_network.h"
 #include "services/platform_services.h"
 
 void AppOpenAdController::reflect(eng::Reflect<AppOpenAdController>& r) {
     r.op("LoadAppOpenAd", &AppOpenAdController::LoadAppOpenAd);
     r.op("ShowAppOpenAd", &AppOpenAdController::ShowAppOpenAd);
+    r.field("_adUnitId", &AppOpenAdController::_adUnitId);
+    r.property("appOpenAd",
+               [](const AppOpenAdController& c) { return heldAdState(c.appOpenAd.get()); });
+    r.property("IsAdAvailable", &AppOpenAdController::IsAdAvailable);
 }
 
 void AppOpenAdController::start() {

@@ -34,7 +34,9 @@ void ByteBrewAnalytics::reflect(eng::Reflect<ByteBrewAnalytics>& r) {
     r.op("RewardedAdmobShown", &ByteBrewAnalytics::RewardedAdmobShown);
     r.op("RewardedSecondaryShown", &ByteBrewAnalytics::RewardedSecondaryShown);
     r.op("RewardedApplovinShown", &ByteBrewAnalytics::RewardedApplovinShown);
+    r.staticField("instance", &ByteBrewAnalytics::instance);
     r.field("myType", &ByteBrewAnalytics::myType);
+    r.field("eventName", &ByteBrewAnalytics::eventName);
 }
 
 void ByteBrewAnalytics::awake() {

@@ -5,6 +5,7 @@
 #include "services/platform_services.h"
 
 void ByteBrewConnection::reflect(eng::Reflect<ByteBrewConnection>& r) {
+    r.staticField("instance", &ByteBrewConnection::instance);
     r.field("BannerHandler", &ByteBrewConnection::BannerHandler);
     r.field("CustomBannerHandler", &ByteBrewConnection::CustomBannerHandler);
     r.field("InterstitialHandler", &ByteBrewConnection::InterstitialHandler);

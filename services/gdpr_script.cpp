@@ -13,6 +13,8 @@ bool isHashedDeviceId(const std::string& id) {
 void GDPRScript::reflect(eng::Reflect<GDPRScript>& r) {
     r.op("LoadConsentForm", &GDPRScript::LoadConsentForm);
     r.field("testDeviceHashedId", &GDPRScript::testDeviceHashedId);
+    r.property("_consentForm",
+               [](const GDPRScript& g) { return std::string(g._consentForm ? "held" : "none"); });
 }
 
 void GDPRScript::start() {

@@ -81,6 +81,14 @@ ByteBrewAnalytics* reports(const eng::Component& c, const char* operation) {
 
 }  // namespace
 
+std::string heldAdState(const sdk::FullScreenAd* ad) {
+    return !ad ? "none" : ad->canShowAd() ? "ready" : "used";
+}
+
+std::string heldViewState(const sdk::BannerView* view) {
+    return !view ? "none" : view->isDestroyed() ? "destroyed" : "held";
+}
+
 void MobAdsNetwork::reflect(eng::Reflect<MobAdsNetwork>& r) {
     r.op("ShowBanner", &MobAdsNetwork::ShowBanner);
     r.op("HideBanner", &MobAdsNetwork::HideBanner);
@@ -99,15 +107,43 @@ void MobAdsNetwork::reflect(eng::Reflect<MobAdsNetwork>& r) {
     r.op("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd);
     r.op("LoadAppOpenAd", &MobAdsNetwork::LoadAppOpenAd);
     r.op("ShowAppOpenAd", &MobAdsNetwork::ShowAppOpenAd);
-    r.field("PackageName", &MobAdsNetwork::PackageName);
-    r.field("TestMode", &MobAdsNetwork::TestMode);
-    r.field("SecondaryIdAndroid", &MobAdsNetwork::SecondaryIdAndroid);
-    r.field("AppOpenRequired", &MobAdsNetwork::AppOpenRequired);
-    r.field("initialized", &MobAdsNetwork::initialized);
-    r.field("isAdRunning", &MobAdsNetwork::isAdRunning);
-    r.field("isAdClosed", &MobAdsNetwork::isAdClosed);
-    r.field("isAppOpenRunning", &MobAdsNetwork::isAppOpenRunning);
-    r.field("isRewardedAdLoaded", &MobAdsNetwork::isRewardedAdLoaded);
+    using M = MobAdsNetwork;
+    r.staticField("instance", &M::instance);
+    // The ads and views held read as their state; callbacks as whether one is held.
+    r.property("interstitial1", [](const M& m) { return heldAdState(m.interstitial1.get()); });
+    r.property("bannerView",
+               [](const M& m) { return heldViewState(m.standardBanner_.view.get()); });
+    r.property("customBannerView",
+               [](const M& m) { return heldViewState(m.customBanner_.view.get()); });
+    r.property("rewardedAd", [](const M& m) { return heldAdState(m.rewardedAd.get()); });
+    r.property("appOpenAd", [](const M& m) { return heldAdState(m.appOpenAd.get()); });
+    r.field("_consentController", &M::_consentController);
+    r.field("PackageName", &M::PackageName);
+    r.field("TestMode", &M::TestMode);
+    r.field("SecondaryIdAndroid", &M::SecondaryIdAndroid);
+    r.field("SecondaryIdIOS", &M::SecondaryIdIOS);
+    r.field("_gameId", &M::_gameId);
+    r.field("RewardedPlacementId", &M::RewardedPlacementId);
+    r.field("InterstitialPlacementId", &M::InterstitialPlacementId);
+    r.field("_bannerType", &M::_bannerType);
+    r.field("_bannerPosition", &M::_bannerPosition);
+    r.field("statusOfBanner", &M::statusOfBanner);
+    r.field("Admob_Banner", &M::Admob_Banner);
+    r.field("_customBannerPosition", &M::_customBannerPosition);
+    r.field("statusOfCustomBanner", &M::statusOfCustomBanner);
+    r.field("Admob_Custom_Banner", &M::Admob_Custom_Banner);
+    r.field("Admob_Interstitial1", &M::Admob_Interstitial1);
+    r.field("Admob_Rewarded", &M::Admob_Rewarded);
+    r.field("AppOpenRequired", &M::AppOpenRequired);
+    r.field("AdmobAppOpen", &M::AdmobAppOpen);
+    r.field("initialized", &M::initialized);
+    r.field("isAdRunning", &M::isAdRunning);
+    r.field("isAdClosed", &M::isAdClosed);
+    r.field("isAppOpenRunning", &M::isAppOpenRunning);
+    r.field("isRewardedAdLoaded", &M::isRewardedAdLoaded);
+    r.property("successAction", [](const M& m) { return bool(m.successAction); });
+    r.property("failAction", [](const M& m) { return bool(m.failAction); });
+    r.field("rewardedLocation", &M::rewardedLocation);
 }
 
 void MobAdsNetwork::awake() {

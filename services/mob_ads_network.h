@@ -15,6 +15,12 @@ class ConsentController;
 
 enum class AdSizes { Banner = 0, SmartBanner = 1 };
 
+/// An ad as the inspector and scenarios read it: "none", "ready" to show, or "used" (shown,
+/// expired or destroyed).
+std::string heldAdState(const sdk::FullScreenAd* ad);
+/// A banner view: "none", "held" or "destroyed".
+std::string heldViewState(const sdk::BannerView* view);
+
 /// What the game last asked of a banner, whether or not a view exists.
 enum class BannerStatus { Show = 0, Hide = 1 };
 

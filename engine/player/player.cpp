@@ -343,27 +343,31 @@ struct Player::Impl {
         }
     }
 
-    // A face in a rounded frame of the image colour; hair, shirt and backdrop vary with the
-    // sprite's name so each speaker keeps a look of their own.
+    // A face in a rounded frame of the image colour, in the skin, hair and shirt of the live
+    // figure the sprite is painted from; without one they vary with the sprite's name, so each
+    // speaker keeps a look of their own. The backdrop always follows the name.
     static void drawPortrait(UiPainter& ui, std::string_view name, Rect r, Color frame,
                              float scale) {
         std::uint32_t h = 2166136261u;
         for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
         auto pick = [&](int salt) { return hash01(static_cast<int>(h & 0x7fffffff), salt); };
+        Color shirt{0.2f + 0.7f * pick(3), 0.25f + 0.5f * pick(4), 0.3f + 0.6f * pick(5), 1};
+        Color skin{0.96f - 0.35f * pick(6), 0.78f - 0.3f * pick(6), 0.62f - 0.28f * pick(6), 1};
+        const float dark = 0.1f + 0.5f * pick(7);
+        Color hair{dark, dark * 0.7f, 0.1f, 1};
+        if (const CharacterRenderer* figure = CharacterRenderer::withPortrait(name)) {
+            shirt = opaque(figure->shirt), skin = opaque(figure->skin), hair = opaque(figure->hair);
+        }
         const float w = std::min(r.w, r.h);
         const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
         ui.rect(r, frame, 16 * scale);
         const float inset = std::max(4.0f, w * 0.05f);
         Rect in{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
         ui.rect(in, Color{0.55f + 0.3f * pick(1), 0.7f + 0.2f * pick(2), 0.85f, 1}, 12 * scale);
-        const Color shirt{0.2f + 0.7f * pick(3), 0.25f + 0.5f * pick(4), 0.3f + 0.6f * pick(5), 1};
         ui.rect({c.x - in.w * 0.34f, in.y, in.w * 0.68f, in.h * 0.3f}, shirt, in.w * 0.14f);
-        const Color skin{0.96f - 0.35f * pick(6), 0.78f - 0.3f * pick(6), 0.62f - 0.28f * pick(6),
-                         1};
         const float head = w * 0.24f;
         const Vec2 hc{c.x, in.y + in.h * 0.56f};
-        const float dark = 0.1f + 0.5f * pick(7);
-        ui.circle(hc + Vec2{0, head * 0.22f}, head * 1.06f, Color{dark, dark * 0.7f, 0.1f, 1});
+        ui.circle(hc + Vec2{0, head * 0.22f}, head * 1.06f, hair);
         ui.rect({hc.x - head * 0.35f, in.y + in.h * 0.22f, head * 0.7f, head}, skin);
         ui.circle(hc, head, skin);
         const Color eye{0.12f, 0.12f, 0.16f, 1};
@@ -374,6 +378,7 @@ struct Player::Impl {
         ui.line(hc + Vec2{-head * 0.3f, -head * 0.3f}, hc + Vec2{0, -head * 0.42f}, mouth, t);
         ui.line(hc + Vec2{0, -head * 0.42f}, hc + Vec2{head * 0.3f, -head * 0.3f}, mouth, t);
     }
+    static Color opaque(Color c) { return {c.r, c.g, c.b, 1}; }
 
     // A map pin in the top square of the rect; what is below the square is left to the
     // children (the distance label).

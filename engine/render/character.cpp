@@ -159,10 +159,12 @@ int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
     add(Primitive::Sphere, head * trs({}, {}, {kHeadSize * 0.92f, kHeadSize, kHeadSize}),
         look.skin);
     add(Primitive::Sphere, head * trs({0, 0.055f, -0.02f}, {}, {0.27f, 0.2f, 0.27f}), look.hair);
+    // Flat eyes set into the face: they show in front but never stand out of the head's outline
+    // when it is seen from the side.
     const Color eye{0.08f, 0.08f, 0.1f};
     for (float side : {-1.0f, 1.0f})
-        add(Primitive::Sphere, head * trs({0.052f * side, 0.01f, 0.118f}, {}, Vec3::one() * 0.04f),
-            eye);
+        add(Primitive::Sphere,
+            head * trs({0.043f * side, 0.012f, 0.12f}, {}, {0.03f, 0.038f, 0.016f}), eye);
     add(Primitive::Sphere, head * trs({0, -0.03f, 0.13f}, {}, {0.035f, 0.04f, 0.04f}), look.skin);
 
     for (float side : {-1.0f, 1.0f}) {

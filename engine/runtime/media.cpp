@@ -16,6 +16,12 @@ LiveList<CharacterRenderer>& CharacterRenderer::all() {
     static LiveList<CharacterRenderer> l;
     return l;
 }
+const CharacterRenderer* CharacterRenderer::withPortrait(std::string_view sprite) {
+    if (sprite.empty()) return nullptr;
+    for (const CharacterRenderer* c : all().items())
+        if (c->portrait == sprite) return c;
+    return nullptr;
+}
 LiveList<LineRenderer>& LineRenderer::all() {
     static LiveList<LineRenderer> l;
     return l;

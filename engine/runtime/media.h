@@ -78,9 +78,14 @@ class CharacterRenderer : public Behaviour<CharacterRenderer> {
     Color skin{0.96f, 0.78f, 0.62f}, hair{0.30f, 0.18f, 0.10f}, shirt{0.20f, 0.45f, 0.85f},
         pants{0.22f, 0.24f, 0.32f};
     float height = 1.8f;
+    /// The portrait sprite painted from this figure's colours ("" for none): an image showing
+    /// that sprite shows this figure's face while the figure is live.
+    std::string portrait;
     void onEnable() override { all().add(this, liveSlot_); }
     void onDisable() override { all().remove(liveSlot_); }
     static LiveList<CharacterRenderer>& all();
+    /// The live figure whose portrait is `sprite`; null when none is.
+    static const CharacterRenderer* withPortrait(std::string_view sprite);
 
   private:
     friend class LiveList<CharacterRenderer>;

@@ -441,6 +441,13 @@ class FieldList {
         detail::bindProperty<Self, Via>(fd, getter, setter);
         return fd;
     }
+    /// A static member: one value shared by every instance, reached through any of them.
+    template <class F>
+    Field& staticField(std::string fieldName, F* variable) {
+        Field& fd = add(std::move(fieldName));
+        detail::bindMember<F>(fd, [variable](void*) -> F& { return *variable; });
+        return fd;
+    }
     /// A reference the content must set: the content check reports it when empty.
     template <class F, class B>
     requires std::is_base_of_v<B, Self> Field& required(std::string fieldName, F B::*member) {

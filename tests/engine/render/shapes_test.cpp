@@ -135,4 +135,74 @@ TEST(Character, faces_the_root_forward_and_follows_its_rotation) {
     EXPECT_EQ(eyes, 2);
 }
 
+// How far out of the head a figure's eyes reach, in head radii from the head's centre (1 is on
+// its surface): the farthest and the nearest points of the eyes' surfaces.
+struct EyeReach {
+    int eyes = 0;
+    float farthest = 0, nearest = 1e9f;
+};
+
+EyeReach eyeReach(eng::CharacterPose pose, float t) {
+    eng::CharacterLook look;
+    look.blobShadow = false;
+    eng::CharacterPart parts[eng::kCharacterParts];
+    const int n = eng::buildCharacter({}, pose, t, look, parts);
+    auto axisLength = [](const eng::Mat4& m, Vec3 axis) {
+        return m.transformVector(axis).length();
+    };
+    // The head is the largest skin-coloured sphere.
+    const eng::CharacterPart* head = nullptr;
+    for (int i = 0; i < n; ++i)
+        if (parts[i].primitive == Primitive::Sphere && parts[i].color == look.skin &&
+            (!head || axisLength(parts[i].model, {0, 1, 0}) > axisLength(head->model, {0, 1, 0})))
+            head = &parts[i];
+    EyeReach reach;
+    if (!head) return reach;
+    const Vec3 centre = head->model.transformPoint({});
+    const Vec3 axes[3] = {head->model.transformVector({1, 0, 0}),
+                          head->model.transformVector({0, 1, 0}),
+                          head->model.transformVector({0, 0, 1})};
+    for (int i = 0; i < n; ++i) {
+        // The eyes are the small dark spheres.
+        if (parts[i].primitive != Primitive::Sphere || parts[i].color.r > 0.2f) continue;
+        ++reach.eyes;
+        for (int a = 0; a < 16; ++a)
+            for (int b = 0; b <= 8; ++b) {
+                const float lon = a * 6.2832f / 16, lat = b * 3.1416f / 8 - 1.5708f;
+                const Vec3 onEye{0.5f * std::cos(lat) * std::cos(lon), 0.5f * std::sin(lat),
+                                 0.5f * std::cos(lat) * std::sin(lon)};
+                const Vec3 d = parts[i].model.transformPoint(onEye) - centre;
+                float r2 = 0;
+                for (const Vec3& axis : axes) {
+                    const float q = eng::dot(d, axis) / eng::dot(axis, axis) / 0.5f;
+                    r2 += q * q;
+                }
+                reach.farthest = std::max(reach.farthest, std::sqrt(r2));
+                reach.nearest = std::min(reach.nearest, std::sqrt(r2));
+            }
+    }
+    return reach;
+}
+
+struct PoseCase {
+    eng::CharacterPose pose;
+    float seconds;
+};
+
+class FigureEyes : public testing::TestWithParam<PoseCase> {};
+
+TEST_P(FigureEyes, show_in_front_but_stay_inside_the_heads_outline) {
+    const EyeReach reach = eyeReach(GetParam().pose, GetParam().seconds);
+    ASSERT_EQ(reach.eyes, 2);
+    EXPECT_GT(reach.farthest, 1.0f) << "the eyes are hidden inside the head";
+    EXPECT_LT(reach.farthest, 1.04f) << "the eyes stand out of the head";
+    EXPECT_LT(reach.nearest, 1.0f) << "the eyes float in front of the face";
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, FigureEyes,
+                         testing::Values(PoseCase{eng::CharacterPose::Idle, 0},
+                                         PoseCase{eng::CharacterPose::Talking, 0.7f},
+                                         PoseCase{eng::CharacterPose::Walking, 0.3f},
+                                         PoseCase{eng::CharacterPose::Sitting, 0}));
+
 }  // namespace

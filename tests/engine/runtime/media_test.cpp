@@ -1,5 +1,5 @@
-// Animator state events, mesh blend shapes, particle bursts, copies of templates, timed removal
-// and sources carried over to a new sound output.
+// Animator state events, mesh blend shapes, figures' portraits, particle bursts, copies of
+// templates, timed removal and sources carried over to a new sound output.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +144,24 @@ TEST_F(MediaTest, a_blend_shape_index_out_of_range_reads_zero_and_changes_nothin
     m.setBlendShapeWeight(3, 40);
     EXPECT_EQ(m.getBlendShapeWeight(3), 0);
     EXPECT_EQ(m.blendShapeCount(), 0u);
+}
+
+// ---- Portraits --------------------------------------------------------------------------------
+
+TEST_F(MediaTest, a_portrait_sprite_names_the_live_figure_it_is_painted_from) {
+    auto& aObj = rt.createObject("Alex");
+    auto& a = aObj.addComponent<CharacterRenderer>();
+    a.portrait = "portrait_alex";
+    auto& sObj = rt.createObject("Sam");
+    auto& s = sObj.addComponent<CharacterRenderer>();
+    s.portrait = "portrait_sam";
+    rt.createObject("Extra").addComponent<CharacterRenderer>();
+    EXPECT_EQ(CharacterRenderer::withPortrait("portrait_sam"), &s);
+    EXPECT_EQ(CharacterRenderer::withPortrait("portrait_alex"), &a);
+    EXPECT_EQ(CharacterRenderer::withPortrait("portrait_giver"), nullptr);
+    EXPECT_EQ(CharacterRenderer::withPortrait(""), nullptr) << "a figure without a portrait";
+    sObj.setActive(false);
+    EXPECT_EQ(CharacterRenderer::withPortrait("portrait_sam"), nullptr) << "a hidden figure";
 }
 
 // ---- Particle bursts and timed removal --------------------------------------------------------
