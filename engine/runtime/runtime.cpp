@@ -88,6 +88,9 @@ void callHook(Component* c) {
 
 void Runtime::frame(double realSeconds) {
     if (suspended_) {
+        // Input meanwhile is for what covers the game, not for the game when it comes back.
+        input_.discardFed();
+        pointerQueue_.clear();
         for (auto* s : systems_) s->suspendedFrame(realSeconds);
         return;
     }
