@@ -379,8 +379,9 @@ void Scheduler::runDelayedCalls() {
     }
     runningDelayed_ = true;
     collectDueCalls(now);
-    for (const detail::DueCall& e : dueNow_) {
-        const auto slot = static_cast<std::uint32_t>(e.key & kSlotMask);
+    // By index: a call that schedules calls can grow the lists, this one among them.
+    for (std::size_t i = 0; i < dueNow_.size(); ++i) {
+        const auto slot = static_cast<std::uint32_t>(dueNow_[i].key & kSlotMask);
         DelayedCall& d = calls_[slot];
         Component* t = d.target.get();
         const Operation* op = d.op;

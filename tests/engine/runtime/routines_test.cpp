@@ -417,6 +417,28 @@ TEST_F(RoutineTest, calls_scheduled_by_a_call_wait_for_a_later_frame_even_when_d
     EXPECT_EQ(c.ran, (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// The calls a call schedules outgrow the room made for calls, while the frame's run goes on.
+TEST_F(RoutineTest, calls_that_schedule_hundreds_of_calls_leave_the_rest_of_the_run_intact) {
+    struct Fan : Behaviour<Fan> {
+        Caller* other = nullptr;
+        void Spread() {
+            for (int i = 0; i < 300; ++i) other->invoke("A", 0);
+        }
+        static void reflect(Reflect<Fan>& r) { r.op("Spread", &Fan::Spread); }
+    };
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    auto& fan = rt.createObject("fan").addComponent<Fan>();
+    fan.other = &c;
+    for (int i = 0; i < 3; ++i) fan.invoke("Spread", 0);
+    c.invoke("B", 0);
+    c.invoke("C", 0);
+    frames(1);
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"B", "C"}));
+    frames(1);
+    EXPECT_EQ(c.ran.size(), 902u);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
 TEST_F(RoutineTest, a_repeating_call_shorter_than_a_frame_runs_once_a_frame) {
     host.invokeRepeating("Ping", 0, 0.0001f);
     frames(10);
