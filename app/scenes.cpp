@@ -1,14 +1,24 @@
 #include "app/scenes.h"
 
 #include "app/demo_scenes.h"
+#include "audio/selected_button.h"
 #include "audio/settings_haptics.h"
+#include "audio/sound_handler.h"
 #include "content/frontend_scenes.h"
 #include "content/school.h"
 #include "content/testbed.h"
 #include "engine/scenario/scenario.h"
+#include "services/app_open_ad_controller.h"
+#include "services/gdpr_script.h"
 #include "services/scenario_commands.h"
 
 void registerScenes(eng::Runtime& rt) {
+    // No scene of the game holds these; they are known by name all the same, so that scene data
+    // and scenarios (`add component`) can add them.
+    (void)eng::TypeInfo::of<AppOpenAdController>();
+    (void)eng::TypeInfo::of<GDPRScript>();
+    (void)eng::TypeInfo::of<SoundHandler>();
+    (void)eng::TypeInfo::of<SelectedButton>();
     registerGameScenes(rt, &buildSchool);
     // The engine's demo scenes stay reachable for their scenarios, after the game's scenes.
     registerDemoScenes(rt);

@@ -300,8 +300,12 @@ void buildSchoolPlaceholder(Runtime& rt, Scene&) {
 }
 
 void registerGameScenes(Runtime& rt, SchoolBuilder school) {
-    rt.addScene(0, "Boot", buildBootScene);
-    rt.addScene(1, "MainMenu", buildMainMenuScene);
-    rt.addScene(2, "School", school ? school : &buildSchoolPlaceholder);
-    rt.addScene(3, "Loading", buildLoadingScene);
+    const char* here = "content/frontend_scenes.cpp";
+    rt.addScene(0, "Boot", buildBootScene, here);
+    rt.addScene(1, "MainMenu", buildMainMenuScene, here);
+    if (school)
+        rt.addScene(2, "School", school, "content/school.cpp");
+    else
+        rt.addScene(2, "School", &buildSchoolPlaceholder, here);
+    rt.addScene(3, "Loading", buildLoadingScene, here);
 }

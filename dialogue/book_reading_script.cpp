@@ -75,6 +75,14 @@ eng::Routine BookReadingScript::AutoTypeLion2() {
 
 void BookReadingScript::reflect(eng::Reflect<BookReadingScript>& r) {
     r.op("btnBook", &BookReadingScript::btnBook);
-    r.field("i", &BookReadingScript::i);
+    r.required("Task", &BookReadingScript::Task);
+    r.field("story", &BookReadingScript::story);
+    r.field("Counter", &BookReadingScript::Counter);
     r.field("Count", &BookReadingScript::Count);
+    r.field("lineCounter", &BookReadingScript::lineCounter);
+    r.field("waitTime1", &BookReadingScript::waitTime1);
+    r.field("waitTime2", &BookReadingScript::waitTime2);
+    r.field("waitTime3", &BookReadingScript::waitTime3);
+    r.field("waitTime4", &BookReadingScript::waitTime4);
+    r.field("i", &BookReadingScript::i);
 }

@@ -292,8 +292,26 @@ void TalkingCharacter::reflect(eng::Reflect<TalkingCharacter>& r) {
     r.op("setAICharacter", &TalkingCharacter::setAICharacter);
     r.op("setPlayerCharacter", &TalkingCharacter::setPlayerCharacter);
     r.op("completedConversation", &TalkingCharacter::completedConversation);
-    r.field("missionStartingPosition", &TalkingCharacter::missionStartingPosition);
-    r.field("selectedMission", &TalkingCharacter::selectedMission);
-    r.field("cameraSpeed", &TalkingCharacter::cameraSpeed);
+    r.field("AIDailogues", &TalkingCharacter::AIDailogues);
+    // Each giver's line is answered by the player's line of the same index.
+    r.field("PlayerDailogues", &TalkingCharacter::PlayerDailogues).rules.check =
+        [](const void* self) -> std::string {
+        const auto& t =
+            static_cast<const TalkingCharacter&>(*static_cast<const eng::Component*>(self));
+        if (t.PlayerDailogues.size() >= t.AIDailogues.size()) return {};
+        return "has " + std::to_string(t.PlayerDailogues.size()) + " replies for " +
+               std::to_string(t.AIDailogues.size()) + " lines of AIDailogues";
+    };
+    r.index("missionStartingPosition", &TalkingCharacter::missionStartingPosition,
+            "LevelManager.Enviroments");
     r.field("count", &TalkingCharacter::count);
+    r.field("AICharacter", &TalkingCharacter::AICharacter);
+    r.field("PlayerCharacter", &TalkingCharacter::PlayerCharacter);
+    r.index("selectedMission", &TalkingCharacter::selectedMission, "MissionManager.AllMission");
+    r.required("Talking", &TalkingCharacter::Talking);
+    r.field("CharacterImage", &TalkingCharacter::CharacterImage);
+    r.required("CharacterStandingPoint", &TalkingCharacter::CharacterStandingPoint);
+    r.required("CutSceneCamera", &TalkingCharacter::CutSceneCamera);
+    r.field("cameraSpeed", &TalkingCharacter::cameraSpeed);
+    r.field("missionAccepted", &TalkingCharacter::missionAccepted);
 }

@@ -169,4 +169,17 @@ void TalkingHandler::reflect(eng::Reflect<TalkingHandler>& r) {
     r.op("setConversationImageAI", &TalkingHandler::setConversationImageAI);
     r.op("completedConversation", &TalkingHandler::completedConversation);
     r.op("nextButtonPress", &TalkingHandler::nextButtonPress);
+    r.staticField("instance", &TalkingHandler::instance);
+    r.required("MainUI", &TalkingHandler::MainUI);
+    r.required("ConversationUIMain", &TalkingHandler::ConversationUIMain);
+    r.required("ConversationUI", &TalkingHandler::ConversationUI);
+    r.required("ConversationText", &TalkingHandler::ConversationText);
+    r.required("nextButton", &TalkingHandler::nextButton);
+    r.required("ConversationImage", &TalkingHandler::ConversationImage);
+    r.field("PlayerSprite", &TalkingHandler::PlayerSprite);
+    r.field("textString", &TalkingHandler::textString);
+    r.field("waitTime1", &TalkingHandler::waitTime1);
+    r.field("waitTime2", &TalkingHandler::waitTime2);
+    r.field("NextButtonPressEvent", &TalkingHandler::NextButtonPressEvent);
+    r.field("TextCompletionEvent", &TalkingHandler::TextCompletionEvent);
 }

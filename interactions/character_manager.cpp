@@ -58,7 +58,17 @@ void CharacterManager::reflect(eng::Reflect<CharacterManager>& r) {
     r.op("onSitting", &CharacterManager::onSitting);
     r.op("OnStanding", &CharacterManager::OnStanding);
     r.op("SetSittingButton", &CharacterManager::SetSittingButton);
+    r.staticField("instance", &CharacterManager::instance);
     r.field("isHoldingWeapon", &CharacterManager::isHoldingWeapon);
+    r.field("cc", &CharacterManager::cc);
+    r.required("SittingButton", &CharacterManager::SittingButton);
+    r.required("SlingShot", &CharacterManager::SlingShot);
+    r.required("PebbleCollector", &CharacterManager::PebbleCollector);
+    r.required("BasketBall", &CharacterManager::BasketBall);
+    r.required("BallonFilling", &CharacterManager::BallonFilling);
+    r.field("OnSit", &CharacterManager::OnSit);
+    r.field("OnStand", &CharacterManager::OnStand);
     r.field("isInsideAnyArea", &CharacterManager::isInsideAnyArea);
     r.field("characterSetOnSit", &CharacterManager::characterSetOnSit);
+    r.field("calledFailed", &CharacterManager::calledFailed);
 }

@@ -51,6 +51,8 @@ void LockerHandler::reflect(eng::Reflect<LockerHandler>& r) {
     r.op("SetLocker", &LockerHandler::SetLocker);
     r.op("UnlockMe", &LockerHandler::UnlockMe);
     r.field("isUnlocked", &LockerHandler::isUnlocked);
+    r.required("lockerDoor", &LockerHandler::lockerDoor, "vLocker");
+    r.field("onUnlocked", &LockerHandler::onUnlocked);
 }
 
 // ---- RotateAndAnimateUI -----------------------------------------------------------------------
@@ -164,8 +166,18 @@ void RotateAndAnimateUI::closeScreen() {
 }
 
 void RotateAndAnimateUI::reflect(eng::Reflect<RotateAndAnimateUI>& r) {
+    r.staticField("instance", &RotateAndAnimateUI::instance);
+    r.required("dialer", &RotateAndAnimateUI::dialer);
+    r.required("LockPaddle", &RotateAndAnimateUI::LockPaddle);
+    r.field("Locker", &RotateAndAnimateUI::Locker);
+    r.field("lockerHandler", &RotateAndAnimateUI::lockerHandler);
+    r.required("Indication", &RotateAndAnimateUI::Indication);
+    r.field("startTouchPosition", &RotateAndAnimateUI::startTouchPosition);
+    r.field("startAngle", &RotateAndAnimateUI::startAngle);
     r.field("rotationSpeed", &RotateAndAnimateUI::rotationSpeed);
     r.field("tolerance", &RotateAndAnimateUI::tolerance);
+    r.field("combinationAngles", &RotateAndAnimateUI::combinationAngles);
     r.field("currentStep", &RotateAndAnimateUI::currentStep);
+    r.field("isDragging", &RotateAndAnimateUI::isDragging);
     r.field("isUnlocked", &RotateAndAnimateUI::isUnlocked);
 }

@@ -138,6 +138,14 @@ void SittingArea::reflect(eng::Reflect<SittingArea>& r) {
     r.op("InsideSittingCollider", &SittingArea::InsideSittingCollider);
     r.op("ExitSittingCollider", &SittingArea::ExitSittingCollider);
     r.field("isInSittingArea", &SittingArea::isInSittingArea);
+    r.required("PointtoSit", &SittingArea::PointtoSit);
+    r.required("PointtoStand", &SittingArea::PointtoStand);
+    r.required("referenceTable", &SittingArea::referenceTable);
+    r.required("buttonsToDeactive", &SittingArea::buttonsToDeactive);
+}
+
+void AISitting::reflect(eng::Reflect<AISitting>& r) {
+    r.field("CharacterAnimator", &AISitting::CharacterAnimator);
 }
 
 void AISitting::start() {

@@ -36,6 +36,7 @@ class SittingArea : public eng::Behaviour<SittingArea> {
 class AISitting : public eng::Behaviour<AISitting> {
   public:
     void start() override;
+    static void reflect(eng::Reflect<AISitting>& r);
 
   private:
     eng::Ref<eng::Animator> CharacterAnimator;

@@ -32,6 +32,7 @@ void TeacherActions::PlayerCaught() {
 void TeacherActions::reflect(eng::Reflect<TeacherActions>& r) {
     r.op("setWorkingOnBoard", &TeacherActions::setWorkingOnBoard);
     r.op("PlayerCaught", &TeacherActions::PlayerCaught);
+    r.field("myAnimator", &TeacherActions::myAnimator);
 }
 
 bool vTargetIsHolding::Decide(AIStateMachine& fsmBehaviour) {

@@ -174,9 +174,32 @@ void vLocker::reflect(eng::Reflect<vLocker>& r) {
     r.op("ToggleOpenClose", &vLocker::ToggleOpenClose);
     r.op("CloseWithDelay", &vLocker::CloseWithDelay);
     r.field("state", &vLocker::state);
+    r.field("pivot", &vLocker::pivot);
     r.field("startOpened", &vLocker::startOpened);
     r.field("autoOpen", &vLocker::autoOpen);
     r.field("autoClose", &vLocker::autoClose);
+    r.field("closeOnlyWhenOpened", &vLocker::closeOnlyWhenOpened);
     r.field("angleOfOpen", &vLocker::angleOfOpen);
+    r.field("minAngleToOpen", &vLocker::minAngleToOpen);
+    r.field("openBothSide", &vLocker::openBothSide);
+    r.field("closeSpeed", &vLocker::closeSpeed);
+    r.field("openSpeed", &vLocker::openSpeed);
     r.field("timeToClose", &vLocker::timeToClose);
+    r.fieldVia("tagsToOpen",
+               [](vLocker& v) -> std::vector<std::string>& { return v.tagsToOpen.tags; });
+    r.field("currentAngle", &vLocker::currentAngle);
+    r.field("angle", &vLocker::angle);
+    r.field("_invertOpenSide", &vLocker::_invertOpenSide);
+    r.field("colliderInTrigger", &vLocker::colliderInTrigger);
+    r.field("onStartOpen", &vLocker::onStartOpen);
+    r.field("onStartOpenRight", &vLocker::onStartOpenRight);
+    r.field("onStartOpenLeft", &vLocker::onStartOpenLeft);
+    r.field("onStartClose", &vLocker::onStartClose);
+    r.field("onOpen", &vLocker::onOpen);
+    r.field("onOpenRight", &vLocker::onOpenRight);
+    r.field("onOpenLeft", &vLocker::onOpenLeft);
+    r.field("onClose", &vLocker::onClose);
+    r.field("targetDoorAngle", &vLocker::targetDoorAngle);
+    r.field("stopDoor", &vLocker::stopDoor);
+    r.property("invertOpenSide", &vLocker::invertOpenSide);
 }

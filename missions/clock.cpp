@@ -56,4 +56,9 @@ void Clock::reflect(eng::Reflect<Clock>& r) {
     r.field("dayLengthInMinutes", &Clock::dayLengthInMinutes);
     r.field("timeMultiplier", &Clock::timeMultiplier);
     r.field("currentTime", &Clock::currentTime);
+    r.required("TimerText", &Clock::TimerText);
+    r.required("hourHand", &Clock::hourHand);
+    r.required("minuteHand", &Clock::minuteHand);
+    r.required("secondHand", &Clock::secondHand);
+    r.field("dayLengthInSeconds", &Clock::dayLengthInSeconds);
 }

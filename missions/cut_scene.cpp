@@ -34,8 +34,10 @@ void CutSceneHandler::ChangePosition() {
 void CutSceneHandler::reflect(eng::Reflect<CutSceneHandler>& r) {
     r.op("ChangePosition", &CutSceneHandler::ChangePosition);
     r.field("DelayToComplete", &CutSceneHandler::DelayToComplete);
-    r.field("EnvironmentIndex", &CutSceneHandler::EnvironmentIndex);
-    r.field("positionIndex", &CutSceneHandler::positionIndex);
+    r.field("OnCutSceneStart", &CutSceneHandler::OnCutSceneStart);
+    r.field("OnCutSceneEnd", &CutSceneHandler::OnCutSceneEnd);
+    r.index("EnvironmentIndex", &CutSceneHandler::EnvironmentIndex, "LevelManager.Enviroments");
+    r.index("positionIndex", &CutSceneHandler::positionIndex, "LevelManager.PlayerPosition");
 }
 
 // ---- vChangePosition ---------------------------------------------------------------------------
@@ -68,6 +70,6 @@ void SceneChanger::reflect(eng::Reflect<SceneChanger>& r) {
     r.op("changeScene", &SceneChanger::changeScene);
     // The delayed call reaches it by name.
     r.op("setDelayInPosition", &SceneChanger::setDelayInPosition);
-    r.field("ShiftToScene", &SceneChanger::ShiftToScene);
-    r.field("playerPosition", &SceneChanger::playerPosition);
+    r.index("ShiftToScene", &SceneChanger::ShiftToScene, "LevelManager.Enviroments");
+    r.index("playerPosition", &SceneChanger::playerPosition, "LevelManager.PlayerPosition");
 }

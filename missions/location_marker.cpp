@@ -189,7 +189,14 @@ void LocationMarker::reflect(eng::Reflect<LocationMarker>& r) {
     r.op("CheckCurrentTarget", &LocationMarker::CheckCurrentTarget);
     r.op("workingDone", &LocationMarker::workingDone);
     r.field("isWorking", &LocationMarker::isWorking);
+    r.field("isActive", &LocationMarker::isActive);
+    r.field("Maintarget", &LocationMarker::Maintarget);
+    r.field("Subtarget", &LocationMarker::Subtarget);
     r.field("targetEnviroment", &LocationMarker::targetEnviroment);
+    r.required("img", &LocationMarker::img);
+    r.required("Meter", &LocationMarker::Meter);
     r.field("offSet", &LocationMarker::offSet);
     r.field("minimumDistance", &LocationMarker::minimumDistance);
+    r.required("cameraTarget", &LocationMarker::cameraTarget, "Camera");
+    r.field("target", &LocationMarker::target);
 }

@@ -1,5 +1,7 @@
 #include "missions/mission_handler.h"
 
+#include <algorithm>
+
 #include "audio/sound_manager.h"
 #include "core/scene_fault.h"
 #include "engine/runtime/ui.h"
@@ -134,10 +136,55 @@ void MissionHandler::disableSmallPanel() {
     }
 }
 
+void MissionString::reflect(eng::FieldList<MissionString>& l) {
+    l.field("textForMissionMain", &MissionString::textForMissionMain);
+    l.field("textForMissionSecondry", &MissionString::textForMissionSecondry);
+}
+
+void MissionsObjects::reflect(eng::FieldList<MissionsObjects>& l) {
+    l.field("missionName", &MissionsObjects::missionName);
+    l.field("AllStrings", &MissionsObjects::AllStrings);
+}
+
+namespace {
+/// Line k of every mission belongs to row k: the rows must cover the longest mission.
+template <class Label>
+std::string rowsCover(const MissionHandler& h, const std::vector<eng::Ref<eng::GameObject>>& rows) {
+    std::size_t longest = 0;
+    for (const auto& m : h.AllMission) longest = std::max(longest, m.AllStrings.size());
+    if (rows.size() < longest)
+        return "has " + std::to_string(rows.size()) + " rows for missions of " +
+               std::to_string(longest) + " lines";
+    for (std::size_t k = 0; k < longest; ++k) {
+        const eng::GameObject* r = rows[k].get();
+        if (r && (r->children().empty() || !r->children()[0]->getComponent<Label>()))
+            return "has row " + std::to_string(k) + " without a " +
+                   eng::TypeInfo::of<Label>().name + " on its first child";
+    }
+    return {};
+}
+const MissionHandler& handlerAt(const void* self) {
+    return static_cast<const MissionHandler&>(*static_cast<const eng::Component*>(self));
+}
+}  // namespace
+
 void MissionHandler::reflect(eng::Reflect<MissionHandler>& r) {
     r.op("setMainPanel", &MissionHandler::setMainPanel);
     r.op("setSmallPanel", &MissionHandler::setSmallPanel);
     r.op("disableSpecificPanel", &MissionHandler::disableSpecificPanel);
     r.op("disableSmallPanel", &MissionHandler::disableSmallPanel);
+    r.field("AllMission", &MissionHandler::AllMission);
+    r.required("MainPanel", &MissionHandler::MainPanel);
+    r.required("Dots", &MissionHandler::Dots).rules.check = [](const void* self) {
+        const MissionHandler& h = handlerAt(self);
+        return rowsCover<eng::Text>(h, h.Dots);
+    };
+    r.required("SmallPanel", &MissionHandler::SmallPanel);
+    r.required("SmallDots", &MissionHandler::SmallDots).rules.check = [](const void* self) {
+        const MissionHandler& h = handlerAt(self);
+        return rowsCover<eng::StyledText>(h, h.SmallDots);
+    };
+    r.field("SmallTitle", &MissionHandler::SmallTitle);
+    r.field("MainTitle", &MissionHandler::MainTitle);
     r.field("selectedMission", &MissionHandler::selectedMission);
 }

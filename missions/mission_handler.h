@@ -12,11 +12,15 @@
 struct MissionString {
     std::string textForMissionMain;      ///< long form, main panel
     std::string textForMissionSecondry;  ///< short form, small panel
+
+    static void reflect(eng::FieldList<MissionString>& l);
 };
 
 struct MissionsObjects {
     std::string missionName;                ///< read by no operation
     std::vector<MissionString> AllStrings;  ///< one line per step, in step order
+
+    static void reflect(eng::FieldList<MissionsObjects>& l);
 };
 
 class MissionHandler : public eng::Behaviour<MissionHandler> {

@@ -272,6 +272,26 @@ void MissionManager::ResumeAfterRevive() {
     beginStep(m->AllSteps[static_cast<std::size_t>(currentStep)], "ResumeAfterRevive");
 }
 
+void Steps::reflect(eng::FieldList<Steps>& l) {
+    l.required("PointToReachList", &Steps::PointToReachList, "StepHandler");
+    l.index("positionInScene", &Steps::positionInScene, "LevelManager.Enviroments");
+    l.field("stepIndex", &Steps::stepIndex).rules.isPlace = true;
+    l.field("stepCompleted", &Steps::stepCompleted);
+    l.field("usingCounter", &Steps::usingCounter);
+    l.field("counterForStep", &Steps::counterForStep);
+    l.required("ObjectsToEnableOnStart", &Steps::ObjectsToEnableOnStart);
+    l.required("ObjectsToDisableOnStart", &Steps::ObjectsToDisableOnStart);
+    l.required("ObjectsToEnableOnEnd", &Steps::ObjectsToEnableOnEnd);
+    l.required("ObjectsToDisableOnEnd", &Steps::ObjectsToDisableOnEnd);
+}
+
+void Missions::reflect(eng::FieldList<Missions>& l) {
+    l.field("MissionName", &Missions::MissionName);
+    l.required("StartingPoint", &Missions::StartingPoint, "TalkingCharacter");
+    l.field("missionIsStarted", &Missions::missionIsStarted);
+    l.field("AllSteps", &Missions::AllSteps).rules.minCount = 1;
+}
+
 void MissionManager::reflect(eng::Reflect<MissionManager>& r) {
     r.op("EnableMission", &MissionManager::EnableMission);
     r.op("StartMission", &MissionManager::StartMission);
@@ -279,6 +299,9 @@ void MissionManager::reflect(eng::Reflect<MissionManager>& r) {
     r.op("checkForNextStep", &MissionManager::checkForNextStep);
     r.op("StepFailed", &MissionManager::StepFailed);
     r.op("AcceptClicked", &MissionManager::AcceptClicked);
+    r.staticField("instance", &MissionManager::instance);
+    r.field("AllMission", &MissionManager::AllMission);
+    r.required("MissionAccepted", &MissionManager::MissionAccepted);
     r.field("selectedMission", &MissionManager::selectedMission);
     r.field("currentStep", &MissionManager::currentStep);
 }

@@ -29,6 +29,8 @@ struct Steps {
     /// Marks the step completed and applies the end lists.
     void completeThisStep();
     bool returnComplete() const { return stepCompleted; }
+
+    static void reflect(eng::FieldList<Steps>& l);
 };
 
 struct Missions {
@@ -36,6 +38,8 @@ struct Missions {
     eng::Ref<eng::GameObject> StartingPoint;  ///< carries the mission giver
     bool missionIsStarted = false;            ///< enabled in this run of the scene
     std::vector<Steps> AllSteps;
+
+    static void reflect(eng::FieldList<Missions>& l);
 };
 
 class MissionManager : public eng::Behaviour<MissionManager> {

@@ -72,5 +72,9 @@ void PathGenerator::StopPathGeneration() {
 void PathGenerator::reflect(eng::Reflect<PathGenerator>& r) {
     r.op("UpdateTarget", &PathGenerator::UpdateTarget);
     r.op("StopPathGeneration", &PathGenerator::StopPathGeneration);
+    r.staticField("instance", &PathGenerator::instance);
     r.field("IsGeneratingPath", &PathGenerator::IsGeneratingPath);
+    r.required("startPoint", &PathGenerator::startPoint);
+    r.field("endPoint", &PathGenerator::endPoint);
+    r.required("lineRenderer", &PathGenerator::lineRenderer);
 }

@@ -70,10 +70,11 @@ void StepHandler::reflect(eng::Reflect<StepHandler>& r) {
     r.op("completeMe", &StepHandler::completeMe);
     r.op("failMe", &StepHandler::failMe);
     r.field("StepActive", &StepHandler::StepActive);
+    r.field("missionIndex", &StepHandler::missionIndex);
     r.field("myStepIndex", &StepHandler::myStepIndex);
     r.field("usingCounter", &StepHandler::usingCounter);
     r.field("stepCounter", &StepHandler::stepCounter);
-    r.field("missionIndex", &StepHandler::missionIndex);
+    r.field("stepCompletedCheck", &StepHandler::stepCompletedCheck);
     r.field("countStep", &StepHandler::countStep);
     r.field("completeEvent", &StepHandler::completeEvent);
     r.field("OnStart", &StepHandler::OnStart);

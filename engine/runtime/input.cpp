@@ -75,6 +75,12 @@ void Input::touchStationary(int finger, Vec2 pos) {
         feed_[static_cast<std::size_t>(feedCount_++)] = {finger, pos, TouchPhase::Stationary};
 }
 
+void Input::discardFed() {
+    wentDown_.reset();
+    mouseDeltaNext_ = {};
+    feedCount_ = 0;
+}
+
 void Input::beginFrame() {
     // A key that went down and up again since the last frame (a tap shorter than a frame) is
     // down for this frame and comes up in the next, so no tap is lost between two frames.

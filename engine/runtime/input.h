@@ -103,6 +103,9 @@ class Input {
 
     /// Called by the runtime at the start of each frame: applies what was fed since.
     void beginFrame();
+    /// Called by the runtime in a frame while the game is covered: taps, touches and mouse
+    /// motion fed since went to what covers it. Keys held stay held.
+    void discardFed();
 
   private:
     InputListener* listener_ = nullptr;

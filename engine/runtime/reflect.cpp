@@ -89,10 +89,18 @@ const char* describeKind(FieldKind k) {
             return "a list";
         case FieldKind::Event:
             return "a wired event";
+        case FieldKind::Record:
+            return "a record";
         case FieldKind::Other:
             return "a value shown only";
     }
     return "?";
+}
+
+std::string showRecord(const std::vector<Field>& fields, const void* self) {
+    std::string s = "{";
+    for (const Field& f : fields) s += (s.size() > 1 ? ", " : "") + f.name + " = " + f.showAt(self);
+    return s + "}";
 }
 
 std::string fieldToString(Vec2 v) {

@@ -3,6 +3,7 @@
 // data, delayed calls and scenarios call by name, and its fields, typed and writable, which the
 // inspector shows, scenarios read and write, and the content check follows. Names are resolved
 // once (to an Operation or a Field) and then used through member pointers.
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -61,7 +62,37 @@ struct Operation {
     std::function<void(Component&, std::span<const Value>)> callWith;
 };
 
-enum class FieldKind { Int, Float, Bool, Text, Vector, Object, Component, List, Event, Other };
+/// `Record` is the kind of a list's elements that have fields of their own.
+enum class FieldKind {
+    Int,
+    Float,
+    Bool,
+    Text,
+    Vector,
+    Object,
+    Component,
+    List,
+    Event,
+    Record,
+    Other
+};
+
+struct Field;
+/// What the content check asks of a field, besides its kind.
+struct FieldRules {
+    /// A reference the content must set; on a list of references, every element.
+    bool required = false;
+    /// The referenced objects (or a list's) must carry a component of this type.
+    std::string carries;
+    /// A whole number that indexes a list of a component of the scene: "LevelManager.Enviroments".
+    std::string indexOf;
+    /// A list needs at least this many elements.
+    std::size_t minCount = 0;
+    /// A record's whole number that must equal the record's place in its list.
+    bool isPlace = false;
+    /// Any other rule: the problem ("needs ..."), or empty when the field is fine.
+    std::function<std::string(const void* self)> check;
+};
 
 /// One field of a component or of a record. `self` is the owner: the component as a
 /// `const Component*`, or the record itself. Accessors a kind has no use for are empty.
@@ -71,8 +102,10 @@ struct Field {
     /// List: the elements' kind. Component: the component type a reference names.
     FieldKind elementKind = FieldKind::Other;
     std::string referenceType;
-    /// A reference the content must set (the content check reports it when empty).
-    bool required = false;
+    FieldRules rules;
+    /// Lists of records: each element's fields, reached through `element`.
+    std::shared_ptr<const std::vector<Field>> elementFields;
+    std::function<void*(void* self, std::size_t)> element;
 
     std::function<std::string(const void* self)> showAt;
     std::function<Value(const void* self)> getAt;  ///< scalars, vectors, references
@@ -148,6 +181,18 @@ std::string fieldToString(const T&) {
     return "<" + std::string(typeid(T).name()) + ">";
 }
 
+template <class Self, class Via>
+class FieldList;
+
+/// A plain record whose fields are listed by `static void reflect(FieldList<R, R>&)`.
+template <class R>
+concept ReflectedRecord = requires(FieldList<R, R>& l) {
+    R::reflect(l);
+};
+
+/// The fields of a record, as a table-of-cases line or the inspector shows them.
+std::string showRecord(const std::vector<Field>& fields, const void* self);
+
 namespace detail {
 
 template <class T>
@@ -157,6 +202,8 @@ template <class F>
 struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class E, std::size_t N>
+struct IsVector<std::array<E, N>> : std::true_type {};
 template <class F>
 struct IsEvent : std::false_type {};
 template <class... A>
@@ -195,12 +242,15 @@ constexpr FieldKind kindOf() {
         return FieldKind::List;
     else if constexpr (IsEvent<F>::value)
         return FieldKind::Event;
+    else if constexpr (ReflectedRecord<F>)
+        return FieldKind::Record;
     else
         return FieldKind::Other;
 }
 
 constexpr bool isValueKind(FieldKind k) {
-    return k != FieldKind::List && k != FieldKind::Event && k != FieldKind::Other;
+    return k != FieldKind::List && k != FieldKind::Event && k != FieldKind::Record &&
+           k != FieldKind::Other;
 }
 
 template <class F>
@@ -220,9 +270,17 @@ std::string showValue(const F& f) {
         std::string s = "[";
         for (std::size_t i = 0; i < f.size(); ++i) {
             using E = typename F::value_type;
-            s += (i ? ", " : "") + showValue<E>(E(f[i]));
+            s += (i ? ", " : "") + showValue<E>(f[i]);
         }
         return s + "]";
+    } else if constexpr (k == FieldKind::Record) {
+        static const std::vector<Field> fields = [] {
+            std::vector<Field> out;
+            FieldList<F, F> l(out);
+            F::reflect(l);
+            return out;
+        }();
+        return showRecord(fields, &f);
     } else if constexpr (k == FieldKind::Event) {
         return std::to_string(f.persistentCount()) + " wired, " + std::to_string(f.runtimeCount()) +
                " added listeners";
@@ -375,7 +433,13 @@ void bindMember(Field& fd, RefFn ref) {
         using E = typename F::value_type;
         fd.elementKind = kindOf<E>();
         fd.sizeAt = [ref](const void* s) { return ref(const_cast<void*>(s)).size(); };
-        if constexpr (isValueKind(kindOf<E>())) {
+        if constexpr (kindOf<E>() == FieldKind::Record) {
+            auto fields = std::make_shared<std::vector<Field>>();
+            FieldList<E, E> l(*fields);
+            E::reflect(l);
+            fd.elementFields = std::move(fields);
+            fd.element = [ref](void* s, std::size_t i) -> void* { return &ref(s)[i]; };
+        } else if constexpr (isValueKind(kindOf<E>())) {
             fd.item = [ref](const void* s, std::size_t i) {
                 return getValue<E>(E(ref(const_cast<void*>(s))[i]));
             };
@@ -433,6 +497,16 @@ class FieldList {
         });
         return fd;
     }
+    /// A value reached through `get(Self&)`, which returns a reference to it (a member's
+    /// member): any kind `field` takes.
+    template <class G>
+    Field& fieldVia(std::string fieldName, G get) {
+        using F = std::remove_reference_t<std::invoke_result_t<G, Self&>>;
+        Field& fd = add(std::move(fieldName));
+        detail::bindMember<F>(
+            fd, [get](void* s) -> F& { return get(static_cast<Self&>(*static_cast<Via*>(s))); });
+        return fd;
+    }
     /// A value behind a getter and a setter (member functions or callables on Self; a null
     /// setter makes it read only).
     template <class G, class S = std::nullptr_t>
@@ -448,11 +522,22 @@ class FieldList {
         detail::bindMember<F>(fd, [variable](void*) -> F& { return *variable; });
         return fd;
     }
-    /// A reference the content must set: the content check reports it when empty.
+    /// A reference the content must set (on a list, every element): the content check
+    /// reports it when empty, and, with `carries`, when its object lacks that component.
     template <class F, class B>
-    requires std::is_base_of_v<B, Self> Field& required(std::string fieldName, F B::*member) {
+    requires std::is_base_of_v<B, Self> Field& required(std::string fieldName, F B::*member,
+                                                        std::string carries = {}) {
         Field& fd = field(std::move(fieldName), member);
-        fd.required = true;
+        fd.rules.required = true;
+        fd.rules.carries = std::move(carries);
+        return fd;
+    }
+    /// A whole number that indexes `list` ("Type.field" of a component in the scene).
+    template <class F, class B>
+    requires std::is_base_of_v<B, Self> Field& index(std::string fieldName, F B::*member,
+                                                     std::string list) {
+        Field& fd = field(std::move(fieldName), member);
+        fd.rules.indexOf = std::move(list);
         return fd;
     }
 

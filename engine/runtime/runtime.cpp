@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/log.h"
+#include "engine/runtime/content_check.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/event.h"
 #include "engine/runtime/ui.h"
@@ -88,6 +89,9 @@ void callHook(Component* c) {
 
 void Runtime::frame(double realSeconds) {
     if (suspended_) {
+        // Input meanwhile is for what covers the game, not for the game when it comes back.
+        input_.discardFed();
+        pointerQueue_.clear();
         for (auto* s : systems_) s->suspendedFrame(realSeconds);
         return;
     }
@@ -518,14 +522,15 @@ GameObject* Runtime::findIncludingInactive(std::string_view path) const {
 
 // ---- Scenes ---------------------------------------------------------------------------------
 
-void Runtime::addScene(int buildIndex, std::string name, SceneBuilder build) {
+void Runtime::addScene(int buildIndex, std::string name, SceneBuilder build, std::string source) {
     for (auto& e : buildTable_)
         if (e.index == buildIndex) {
             e.name = std::move(name);
             e.build = std::move(build);
+            e.source = std::move(source);
             return;
         }
-    buildTable_.push_back({buildIndex, std::move(name), std::move(build)});
+    buildTable_.push_back({buildIndex, std::move(name), std::move(build), std::move(source)});
 }
 
 void Runtime::loadScene(int buildIndex) {
@@ -611,8 +616,12 @@ void Runtime::doLoad(int buildIndex) {
     building_ = s;
     // Copy the builder: building may register scenes, which would move the table.
     SceneBuilder build = entry->build;
+    const std::string source =
+        entry->source.empty() ? "scene \"" + entry->name + "\"" : entry->source;
     if (build) build(*this, *s);
     building_ = nullptr;
+    // Before anything wakes, so a fault is told once, where it was made.
+    for (const std::string& line : checkContent(*s, source)) log::error(line);
     // Activate in creation order once every object exists, so awake can find its neighbours.
     s->loaded = true;
     // Over a copy: an awake that keeps its object through loads moves it out of this scene.

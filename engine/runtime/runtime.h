@@ -137,8 +137,9 @@ class Runtime {
     }
 
     // ---- Scenes ------------------------------------------------------------------------------
-    /// Adds a scene to the build table.
-    void addScene(int buildIndex, std::string name, SceneBuilder build);
+    /// Adds a scene to the build table; `source` names the content it is built from in the
+    /// content check's messages (default: the scene's name).
+    void addScene(int buildIndex, std::string name, SceneBuilder build, std::string source = {});
     int sceneCountInBuildSettings() const { return static_cast<int>(buildTable_.size()); }
     /// Whether the build table has a scene at this index (indices need not be contiguous).
     bool hasBuildIndex(int buildIndex) const;
@@ -239,6 +240,7 @@ class Runtime {
         int index;
         std::string name;
         SceneBuilder build;
+        std::string source;
     };
     std::vector<BuildEntry> buildTable_;
     std::optional<int> pendingLoad_;

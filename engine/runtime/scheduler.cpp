@@ -1,6 +1,8 @@
 #include "engine/runtime/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/runtime/event.h"
@@ -9,9 +11,28 @@
 
 namespace eng {
 
+namespace {
+// Ties of due time run in the order the calls were scheduled: the order is the key's high bits.
+constexpr int kSlotBits = 24;
+constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
+constexpr std::uint32_t kNoCall = ~std::uint32_t{0};
+
+// The wheel: 8,192 lists of 1/1,024 s each reach 8 s ahead, past the intervals games repeat at,
+// so a re-armed call is one link into a list. A power of two makes ticks exact multiples.
+constexpr int kWheelBits = 13;
+constexpr std::int64_t kWheelSlots = std::int64_t{1} << kWheelBits;
+constexpr double kTicksPerSecond = 1024;
+
+std::int64_t tickOf(double t) {
+    const double x = std::floor(t * kTicksPerSecond);
+    if (!(x < 0x1p62)) return std::numeric_limits<std::int64_t>::max();  // also NaN: never
+    return x < -0x1p62 ? std::numeric_limits<std::int64_t>::min() : static_cast<std::int64_t>(x);
+}
+}  // namespace
+
 Scheduler::Scheduler(const TimeState& time) : time_(time) {
     calls_.reserve(256);
-    delayed_.reserve(256);
+    wheel_.assign(kWheelSlots, kNoCall);
     routines_.reserve(256);
 }
 
@@ -227,61 +248,6 @@ void Scheduler::resumeRoutines(bool endOfFrame) {
 
 // ---- Delayed calls --------------------------------------------------------------------------
 
-namespace {
-// Ties of due time run in the order the calls were scheduled: the order is the key's high bits.
-constexpr int kSlotBits = 24;
-constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
-}  // namespace
-
-// The delayed calls' heap has four children a node (1 + 4i to 4 + 4i): half the depth of a
-// binary heap, and a node's children sit side by side in memory.
-namespace {
-using Due = std::vector<detail::DueCall>;
-
-void siftUp(Due& heap, std::size_t i) {
-    auto* h = heap.data();
-    const auto v = h[i];
-    while (i > 0) {
-        std::size_t parent = (i - 1) / 4;
-        if (!detail::DueCall::later(h[parent], v)) break;
-        h[i] = h[parent];
-        i = parent;
-    }
-    h[i] = v;
-}
-
-// The first entry's time grew (or it was replaced by the last): the hole goes down to a leaf
-// along the earliest children and the entry climbs back the little it must, as a re-armed call
-// mostly belongs near the bottom.
-void siftDownFirst(Due& heap) {
-    auto* h = heap.data();
-    const std::size_t n = heap.size();
-    const auto v = h[0];
-    std::size_t i = 0;
-    for (std::size_t c = 1; c < n; c = 4 * i + 1) {
-        std::size_t best = c;
-        const std::size_t end = std::min(c + 4, n);
-        for (std::size_t k = c + 1; k < end; ++k)
-            best = detail::DueCall::later(h[best], h[k]) ? k : best;
-        h[i] = h[best];
-        i = best;
-    }
-    h[i] = v;
-    siftUp(heap, i);
-}
-
-void push(Due& heap, const detail::DueCall& d) {
-    heap.push_back(d);
-    siftUp(heap, heap.size() - 1);
-}
-
-void popFirst(Due& heap) {
-    heap[0] = heap.back();
-    heap.pop_back();
-    if (!heap.empty()) siftDownFirst(heap);
-}
-}  // namespace
-
 void Scheduler::addDelayedCall(Component& target, std::string_view op, double seconds,
                                double interval) {
     const Operation* o = target.typeInfo().findOperation(op);
@@ -302,16 +268,24 @@ void Scheduler::addDelayedCall(Component& target, std::string_view op, double se
         }
         slot = static_cast<std::uint32_t>(calls_.size());
         calls_.emplace_back();
+        // A run handles each call once at most: its lists never grow in a steady frame.
+        dueNow_.reserve(calls_.capacity());
+        notYet_.reserve(calls_.capacity());
+        delayedLater_.reserve(calls_.capacity());
+        freeCalls_.reserve(calls_.capacity());
+        far_.reserve(calls_.capacity());
     }
-    calls_[slot] = {&target, o, interval, false};
-    detail::DueCall d{detail::DueCall::order(time_.time + seconds),
-                      (++delayedCounter_ << kSlotBits) | slot};
+    calls_[slot] = {.target = &target,
+                    .op = o,
+                    .interval = interval,
+                    .due = time_.time + seconds,
+                    .key = (++delayedCounter_ << kSlotBits) | slot,
+                    .next = kNoCall};
     // One scheduled while calls run waits for the next frame's run, even when due now.
-    if (runningDelayed_) {
-        delayedLater_.push_back(d);
-        return;
-    }
-    push(delayed_, d);
+    if (runningDelayed_)
+        delayedLater_.push_back(slot);
+    else
+        fileCall(slot);
 }
 
 void Scheduler::cancelDelayedCalls(Component& target, std::string_view op) {
@@ -339,47 +313,99 @@ void Scheduler::freeCall(std::uint32_t slot) {
     freeCalls_.push_back(slot);
 }
 
+void Scheduler::fileCall(std::uint32_t slot) {
+    DelayedCall& d = calls_[slot];
+    const std::int64_t tick = std::max(tickOf(d.due), wheelTick_);
+    if (tick >= wheelTick_ + kWheelSlots) {
+        far_.push_back({detail::DueCall::order(d.due), d.key});
+        std::push_heap(far_.begin(), far_.end(), detail::DueCall::later);
+        return;
+    }
+    std::uint32_t& head = wheel_[static_cast<std::size_t>(tick & (kWheelSlots - 1))];
+    d.next = head;
+    head = slot;
+}
+
+void Scheduler::collectDueCalls(double now) {
+    // Only the lists of the ticks the wheel passes are looked at, so calls far in the future
+    // cost nothing per frame; the last list is due only in part. Ticks follow one another in
+    // time, so sorting each tick's few calls puts them all in order.
+    constexpr auto earlier = [](const detail::DueCall& a, const detail::DueCall& b) {
+        return detail::DueCall::later(b, a);
+    };
+    dueNow_.clear();
+    notYet_.clear();
+    const std::int64_t nowTick = std::max(tickOf(now), wheelTick_);
+    const std::int64_t last = std::min(nowTick, wheelTick_ + kWheelSlots - 1);
+    for (std::int64_t t = wheelTick_; t <= last; ++t) {
+        std::uint32_t& head = wheel_[static_cast<std::size_t>(t & (kWheelSlots - 1))];
+        if (head == kNoCall) continue;
+        const auto first = static_cast<std::ptrdiff_t>(dueNow_.size());
+        for (std::uint32_t s = head; s != kNoCall;) {
+            const DelayedCall& d = calls_[s];
+            if (d.due <= now)
+                dueNow_.push_back({detail::DueCall::order(d.due), d.key});
+            else
+                notYet_.push_back(s);
+            s = d.next;
+        }
+        head = kNoCall;
+        std::sort(dueNow_.begin() + first, dueNow_.end(), earlier);
+    }
+    wheelTick_ = nowTick;
+    for (std::uint32_t s : notYet_) fileCall(s);
+    // Calls the wheel now reaches leave the far heap; after a long frame some are due already.
+    bool merge = false;
+    while (!far_.empty() &&
+           tickOf(detail::DueCall::time(far_.front().due)) < wheelTick_ + kWheelSlots) {
+        std::pop_heap(far_.begin(), far_.end(), detail::DueCall::later);
+        const detail::DueCall e = far_.back();
+        far_.pop_back();
+        if (calls_[e.key & kSlotMask].due <= now) {
+            dueNow_.push_back(e);
+            merge = true;
+        } else {
+            fileCall(static_cast<std::uint32_t>(e.key & kSlotMask));
+        }
+    }
+    if (merge) std::sort(dueNow_.begin(), dueNow_.end(), earlier);
+}
+
 void Scheduler::runDelayedCalls() {
-    // Due calls come off a heap by due time, so calls far in the future cost nothing per frame.
-    runningDelayed_ = true;
     const double now = time_.time + kTimeEpsilon;
-    const std::uint64_t nowOrder = detail::DueCall::order(now);
-    while (!delayed_.empty() && delayed_.front().due <= nowOrder) {
-        detail::DueCall& first = delayed_.front();
-        const auto slot = static_cast<std::uint32_t>(first.key & kSlotMask);
+    if (freeCalls_.size() == calls_.size()) {  // none pending: the wheel has nothing to pass
+        wheelTick_ = std::max(tickOf(now), wheelTick_);
+        return;
+    }
+    runningDelayed_ = true;
+    collectDueCalls(now);
+    // By index: a call that schedules calls can grow the lists, this one among them.
+    for (std::size_t i = 0; i < dueNow_.size(); ++i) {
+        const auto slot = static_cast<std::uint32_t>(dueNow_[i].key & kSlotMask);
         DelayedCall& d = calls_[slot];
         Component* t = d.target.get();
         const Operation* op = d.op;
         const bool live = t && !d.cancelled;
         if (!live || d.interval < 0) {
-            popFirst(delayed_);
             freeCall(slot);
             if (live) callOperation(t, op, Value(), "delayed call");
             continue;
         }
-        // Repeats go back for a later frame: an interval of 0 means once per frame.
-        const double due =
-            detail::DueCall::time(first.due) +
-            (d.interval > 0 ? d.interval : std::max(time_.deltaTime, kTimeEpsilon * 2));
-        if (due > now) {
-            first.due = detail::DueCall::order(due);  // re-armed where it stands
-            siftDownFirst(delayed_);
-        } else {
-            // Behind by more than its interval: it runs once now and again next frame.
-            const detail::DueCall again{detail::DueCall::order(due), first.key};
-            popFirst(delayed_);
-            delayedLater_.push_back(again);
-        }
+        // Repeats go back for a later frame: an interval of 0 means once per frame. One behind
+        // by more than its interval runs once now and again next frame.
+        d.due += d.interval > 0 ? d.interval : std::max(time_.deltaTime, kTimeEpsilon * 2);
+        if (d.due > now)
+            fileCall(slot);
+        else
+            delayedLater_.push_back(slot);
         callOperation(t, op, Value(), "delayed call");
     }
     runningDelayed_ = false;
-    for (const detail::DueCall& d : delayedLater_) {
-        const auto slot = static_cast<std::uint32_t>(d.key & kSlotMask);
-        if (calls_[slot].cancelled) {
+    for (std::uint32_t slot : delayedLater_) {
+        if (calls_[slot].cancelled)
             freeCall(slot);
-            continue;
-        }
-        push(delayed_, d);
+        else
+            fileCall(slot);
     }
     delayedLater_.clear();
 }

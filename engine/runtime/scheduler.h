@@ -23,7 +23,8 @@ struct TimeState;
 inline constexpr double kTimeEpsilon = 1e-5;
 
 namespace detail {
-/// What the heap orders: small, and compared without a call or a branch.
+/// What the far heap and a frame's due calls are ordered by: small, and compared without a call
+/// or a branch.
 struct DueCall {
     std::uint64_t due;  ///< the due time's bits, mapped so that they order as the times do
     std::uint64_t key;  ///< scheduling order above the record's slot
@@ -78,12 +79,15 @@ class Scheduler {
     void clear();
 
   private:
-    /// A delayed call's record, in a slot that its one entry in the heap (or the list of calls
-    /// waiting for the next run) names.
+    /// A delayed call's record. Its slot is named once: in a wheel list, in the far heap or
+    /// among the calls waiting for the next run.
     struct DelayedCall {
         Ref<Component> target;
         const Operation* op = nullptr;  ///< null: a free slot
         double interval = -1;           ///< repeating when >= 0
+        double due = 0;
+        std::uint64_t key = 0;   ///< scheduling order above the slot, for ties of due time
+        std::uint32_t next = 0;  ///< the next call in the same wheel slot
         bool cancelled = false;
     };
     /// A routine's wait, as filed in the heaps and lists below.
@@ -102,6 +106,8 @@ class Scheduler {
     RoutineState* waiting(const WaitEntry& e) const;
     void resumeDue(std::vector<WaitEntry>& heap, double now);
     void freeCall(std::uint32_t slot);
+    void fileCall(std::uint32_t slot);
+    void collectDueCalls(double now);
 
     const TimeState& time_;
     std::vector<std::unique_ptr<RoutineState>> routines_;  ///< by slot; null slots are free
@@ -113,8 +119,13 @@ class Scheduler {
     std::vector<WaitEntry> frameWaits_, endOfFrameWaits_, scratchList_, scratchWaits_;
     std::vector<DelayedCall> calls_;
     std::vector<std::uint32_t> freeCalls_;
-    std::vector<detail::DueCall> delayed_;  ///< heap by due time
-    std::vector<detail::DueCall> delayedLater_;
+    /// Calls due within the wheel's reach, in lists by tick (wheelTick_ onwards, round the
+    /// wheel); later ones wait in a heap by due time until the wheel reaches them.
+    std::vector<std::uint32_t> wheel_;
+    std::int64_t wheelTick_ = 0;
+    std::vector<detail::DueCall> far_;
+    std::vector<detail::DueCall> dueNow_;
+    std::vector<std::uint32_t> notYet_, delayedLater_;
     std::uint64_t delayedCounter_ = 0;
     bool runningDelayed_ = false;
 };

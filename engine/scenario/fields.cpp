@@ -15,13 +15,23 @@ using scenario::quote;
 
 namespace {
 
-/// Component.field or Component.field[i], as a script writes it; Record.field has no path.
+/// One step of a field's name: `AllSteps` or `AllSteps[2]`.
+struct Segment {
+    std::string name;
+    std::optional<std::size_t> index;
+};
+
+/// Component.field[i].field ..., as a script writes it; Record.field has no path. Every
+/// segment but the last names a list of records and an element of it.
 struct FieldSpec {
     std::string path;  ///< empty: a record
-    std::string type, field;
-    std::optional<std::size_t> index;
+    std::string type;
+    std::vector<Segment> segments;
     std::string show() const {
-        return type + "." + field + (index ? "[" + std::to_string(*index) + "]" : "");
+        std::string s = type;
+        for (const auto& g : segments)
+            s += "." + g.name + (g.index ? "[" + std::to_string(*g.index) + "]" : "");
+        return s;
     }
 };
 
@@ -90,31 +100,54 @@ std::string fieldNames(const std::vector<Field>& fields, bool withEnabled) {
 struct FieldTarget {
     const Field* field = nullptr;
     void* self = nullptr;
-    std::string where;  ///< "Player Transform.position" for messages
+    std::optional<std::size_t> index;  ///< an element of the list `field`
+    std::string where;                 ///< "Player Transform.position" for messages
 };
+
+/// Follows the segments from the owner's fields down to the last one.
+bool walkSegments(ScenarioContext& ctx, const FieldSpec& s, const std::vector<Field>* fields,
+                  bool withEnabled, FieldTarget& out) {
+    std::string owner = s.type;
+    for (std::size_t k = 0; k < s.segments.size(); ++k) {
+        const Segment& g = s.segments[k];
+        const Field* f = withEnabled && k == 0 && g.name == "enabled" ? &enabledField()
+                                                                      : findIn(*fields, g.name);
+        if (!f)
+            return ctx.fail(owner + " has no field " + quote(g.name) +
+                            "; its fields: " + fieldNames(*fields, withEnabled && k == 0));
+        owner += "." + g.name;
+        if (k + 1 == s.segments.size()) {
+            out.field = f;
+            out.index = g.index;
+            return true;
+        }
+        if (f->kind != FieldKind::List || !f->elementFields || !g.index)
+            return ctx.fail(owner + " is not an element of a list of records");
+        std::size_t n = f->sizeAt(out.self);
+        if (*g.index >= n)
+            return ctx.fail(out.where + ": " + owner + "[" + std::to_string(*g.index) +
+                            "] is outside the list (" + std::to_string(n) + " elements)");
+        out.self = f->element(out.self, *g.index);
+        fields = f->elementFields.get();
+        owner += "[" + std::to_string(*g.index) + "]";
+    }
+    return false;
+}
 
 bool resolveField(ScenarioContext& ctx, const FieldSpec& s, FieldTarget& out) {
     out.where = (s.path.empty() ? "" : quote(s.path) + " ") + s.show();
     if (s.path.empty()) {
         const RecordInfo* r = findRecord(s.type);
         if (!r) return ctx.fail("no record named " + s.type);
-        out.field = r->findField(s.field);
-        if (!out.field)
-            return ctx.fail(s.type + " has no field " + quote(s.field) +
-                            "; its fields: " + fieldNames(r->fields, false));
         out.self = r->instance();
-        return true;
+        return walkSegments(ctx, s, &r->fields, false, out);
     }
     GameObject* o = ctx.object(s.path);
     if (!o) return false;
     if (s.type == "Transform" || s.type == "GameObject") {
-        const auto& list = s.type == "Transform" ? transformFields() : objectFields();
-        out.field = findIn(list, s.field);
         out.self = s.type == "Transform" ? static_cast<void*>(&o->transform()) : o;
-        if (!out.field)
-            return ctx.fail(s.type + " has no field " + quote(s.field) +
-                            "; its fields: " + fieldNames(list, false));
-        return true;
+        return walkSegments(ctx, s, s.type == "Transform" ? &transformFields() : &objectFields(),
+                            false, out);
     }
     Component* comp = nullptr;
     for (const auto& c : o->components())
@@ -127,39 +160,43 @@ bool resolveField(ScenarioContext& ctx, const FieldSpec& s, FieldTarget& out) {
                         " (components: " + componentList(*o) + ")");
     // Reached as a Component, as the registry's accessors expect.
     out.self = static_cast<Component*>(comp);
-    const auto& fields = comp->typeInfo().fields;
-    out.field = s.field == "enabled" ? &enabledField() : findIn(fields, s.field);
-    if (!out.field)
-        return ctx.fail(s.type + " has no field " + quote(s.field) +
-                        "; its fields: " + fieldNames(fields, true));
+    return walkSegments(ctx, s, &comp->typeInfo().fields, true, out);
+}
+
+/// Reads one segment, `name` or `name[INDEX]`; false when it is malformed.
+bool segmentOf(std::string_view text, Segment& out) {
+    auto open = text.find('[');
+    out.name = std::string(text.substr(0, open));
+    if (out.name.empty()) return false;
+    if (open == std::string_view::npos) return true;
+    if (text.back() != ']' || open + 2 >= text.size()) return false;
+    std::size_t i = 0;
+    for (std::size_t k = open + 1; k + 1 < text.size(); ++k) {
+        if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+        i = i * 10 + static_cast<std::size_t>(text[k] - '0');
+    }
+    out.index = i;
     return true;
 }
 
-/// Reads Component.field[i] (or Record.field) from the line.
+/// Reads Component.field[i]... (or Record.field) from the line.
 FieldSpec fieldSpec(ScenarioArgs& a, bool record) {
     FieldSpec s;
-    std::string target = a.word(record ? "Record.field" : "Component.field");
+    const char* form = record ? "Record.field" : "Component.field";
+    std::string target = a.word(form);
     if (!a.ok()) return s;
     auto dot = target.find('.');
-    std::string rest = dot == std::string::npos ? "" : target.substr(dot + 1);
     s.type = target.substr(0, dot);
-    if (auto open = rest.find('['); open != std::string::npos) {
-        std::size_t i = 0;
-        bool digits = rest.back() == ']' && open + 2 < rest.size();
-        for (std::size_t k = open + 1; digits && k + 1 < rest.size(); ++k) {
-            digits = std::isdigit(static_cast<unsigned char>(rest[k])) != 0;
-            i = i * 10 + static_cast<std::size_t>(rest[k] - '0');
-        }
-        if (!digits) {
-            a.fail("expected Component.field[INDEX], found " + quote(target));
-            return s;
-        }
-        s.index = i;
-        rest = rest.substr(0, open);
+    bool good = !s.type.empty() && dot != std::string::npos;
+    for (std::size_t at = dot; good && at != std::string::npos;) {
+        std::size_t next = target.find('.', at + 1);
+        Segment g;
+        good = segmentOf(std::string_view(target).substr(at + 1, next - at - 1), g);
+        s.segments.push_back(std::move(g));
+        at = next;
     }
-    s.field = rest;
-    if (s.type.empty() || s.field.empty())
-        a.fail(std::string("expected ") + (record ? "Record" : "Component") + ".field, found " +
+    if (!good)
+        a.fail(std::string("expected ") + form + " (or " + form + "[INDEX].field ...), found " +
                quote(target));
     return s;
 }
@@ -238,6 +275,19 @@ bool valueOf(ScenarioContext& ctx, FieldKind kind, const Tokens& tokens, Value& 
     return true;
 }
 
+/// Checks that the target's index names an element of a list of values.
+bool elementOf(ScenarioContext& ctx, const FieldTarget& t) {
+    const Field& f = *t.field;
+    if (f.kind != FieldKind::List) return ctx.fail(t.where + " is not a list");
+    std::size_t n = f.sizeAt(t.self);
+    if (*t.index >= n)
+        return ctx.fail(t.where + " is outside the list (" + std::to_string(n) + " elements)");
+    if (f.elementFields)
+        return ctx.fail(t.where + " is a record: name one of its fields (" +
+                        fieldNames(*f.elementFields, false) + ")");
+    return true;
+}
+
 bool same(const Value& got, const Value& want, std::optional<double> within) {
     if (auto* g = std::get_if<float>(&got.v); g && std::holds_alternative<float>(want.v)) {
         double w = std::get<float>(want.v);
@@ -280,7 +330,7 @@ ScenarioAction expectField(ScenarioArgs& a) {
         FieldTarget t;
         if (!resolveField(ctx, spec, t)) return false;
         const Field& f = *t.field;
-        if (f.kind == FieldKind::List && !spec.index) {
+        if (f.kind == FieldKind::List && !t.index) {
             // count N
             ScenarioArgs c(value, "count");
             c.keyword("count");
@@ -303,14 +353,10 @@ ScenarioAction expectField(ScenarioArgs& a) {
         }
         Value got;
         FieldKind kind = f.kind;
-        if (spec.index) {
-            if (f.kind != FieldKind::List) return ctx.fail(t.where + " is not a list");
-            std::size_t n = f.sizeAt(t.self);
-            if (*spec.index >= n)
-                return ctx.fail(t.where + " is outside the list (" + std::to_string(n) +
-                                " elements)");
+        if (t.index) {
+            if (!elementOf(ctx, t)) return false;
             if (!f.item) return ctx.fail(t.where + ": the elements are shown only");
-            got = f.item(t.self, *spec.index);
+            got = f.item(t.self, *t.index);
             kind = f.elementKind;
         } else if (f.kind == FieldKind::Other) {
             // Shown only: compared as the inspector writes it.
@@ -340,15 +386,11 @@ ScenarioAction setField(ScenarioArgs& a) {
         const Field& f = *t.field;
         std::string error;
         Value v;
-        if (spec.index) {
-            if (f.kind != FieldKind::List) return ctx.fail(t.where + " is not a list");
-            std::size_t n = f.sizeAt(t.self);
-            if (*spec.index >= n)
-                return ctx.fail(t.where + " is outside the list (" + std::to_string(n) +
-                                " elements)");
+        if (t.index) {
+            if (!elementOf(ctx, t)) return false;
             if (!f.setItem) return ctx.fail(t.where + ": the elements cannot be written");
             if (!valueOf(ctx, f.elementKind, value, v, t.where)) return false;
-            return f.setItem(t.self, *spec.index, v, error) || ctx.fail(t.where + ": " + error);
+            return f.setItem(t.self, *t.index, v, error) || ctx.fail(t.where + ": " + error);
         }
         if (!f.setAt)
             return ctx.fail(t.where + " is " + describeKind(f.kind) + " that cannot be written");

@@ -48,7 +48,7 @@ std::vector<std::string> words(const char* text) {
 
 class NamedFieldsTest : public testing::TestWithParam<NamedFields> {};
 
-TEST_P(NamedFieldsTest, EachFieldIsTypedAndWritableUnlessItOnlyReports) {
+TEST_P(NamedFieldsTest, each_field_is_typed_and_writable_unless_it_only_reports) {
     const TypeInfo& type = GetParam().type();
     const auto readOnly = words(GetParam().readOnly);
     for (const std::string& name : words(GetParam().fields)) {

@@ -243,4 +243,36 @@ TEST(InputTouches, at_most_ten_touches_are_kept) {
     EXPECT_EQ(in.getTouch(Input::kMaxTouches - 1).fingerId, Input::kMaxTouches - 1);
 }
 
+// While another activity covers the game (an ad, the consent form) its frames stop, and what the
+// user does meanwhile is that activity's.
+TEST(InputCovered, taps_touches_and_mouse_motion_while_covered_never_reach_the_game) {
+    Runtime rt;
+    Input& in = rt.input();
+    rt.setSuspended(true);
+    in.setKey(KeyCode::Escape, true);
+    rt.frame(1.0 / 60);
+    in.setKey(KeyCode::Escape, false);
+    in.touchBegin(0, {100, 100});
+    in.addMouseDelta({5, 0});
+    rt.frame(1.0 / 60);
+    rt.setSuspended(false);
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(state(in, KeyCode::Escape), (KeyState{false, false, false}));
+    EXPECT_EQ(in.touchCount(), 0);
+    EXPECT_EQ(in.getAxis("Mouse X"), 0);
+    EXPECT_EQ(rt.time().frameCount, 1u);
+}
+
+TEST(InputCovered, a_key_held_while_covered_is_still_held_when_the_game_comes_back) {
+    Runtime rt;
+    Input& in = rt.input();
+    in.setKey(KeyCode::W, true);
+    rt.frame(1.0 / 60);
+    rt.setSuspended(true);
+    rt.frame(1.0 / 60);
+    rt.setSuspended(false);
+    rt.frame(1.0 / 60);
+    EXPECT_EQ(state(in, KeyCode::W), (KeyState{true, false, false}));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Timed routines and delayed calls.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,10 +276,12 @@ class Caller : public Behaviour<Caller> {
     void A() { ran.push_back("A"); }
     void B() { ran.push_back("B"); }
     void C() { ran.push_back("C"); }
+    void D() { ran.push_back("D"); }
     static void reflect(Reflect<Caller>& r) {
         r.op("A", &Caller::A);
         r.op("B", &Caller::B);
         r.op("C", &Caller::C);
+        r.op("D", &Caller::D);
     }
 };
 
@@ -318,6 +321,129 @@ TEST_F(RoutineTest, a_call_cancelled_by_an_earlier_one_of_the_same_frame_does_no
     frames(30);
     EXPECT_TRUE(c.ran.empty());
     EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
+// Frames of 1/64 s add up without rounding, so a due time that is a sum of intervals is met on
+// its very frame: time t is frame 64 t.
+constexpr double kExactFrame = 1.0 / 64;
+
+struct RepeatCase {
+    float interval;
+    int frames;
+};
+
+class RepeatingCallOverTime : public HostTest, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(RepeatingCallOverTime, runs_on_the_frame_of_each_due_time_round_after_round) {
+    const auto [interval, n] = GetParam();
+    host.invokeRepeating("Ping", 0, interval);
+    frames(n, kExactFrame);
+    std::vector<std::string> expected;
+    for (int k = 0; k * static_cast<double>(interval) <= n * kExactFrame; ++k)
+        expected.push_back("Ping@" +
+                           std::to_string(std::max(1, static_cast<int>(k * interval * 64))));
+    EXPECT_EQ(host.log, expected);
+}
+
+// From a frame's length to past the delays a repeating call keeps near at hand, over minutes.
+INSTANTIATE_TEST_SUITE_P(Intervals, RepeatingCallOverTime,
+                         ::testing::Values(RepeatCase{2 * kExactFrame, 600},
+                                           RepeatCase{0.25f, 2400}, RepeatCase{3, 64 * 60},
+                                           RepeatCase{7.984375f, 64 * 40}, RepeatCase{8, 64 * 40},
+                                           RepeatCase{8.015625f, 64 * 40}, RepeatCase{10, 64 * 65},
+                                           RepeatCase{60, 64 * 130}));
+
+TEST_F(RoutineTest, calls_due_together_run_in_scheduling_order_however_far_ahead_they_were_set) {
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    c.invoke("C", 12);
+    c.invokeRepeating("A", 0, 4);
+    c.invoke("B", 12);
+    frames(767, kExactFrame);
+    c.ran.clear();
+    frames(1, kExactFrame);  // 12 s
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST_F(RoutineTest, one_long_frame_runs_every_call_it_passes_in_the_order_they_fall_due) {
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    c.invoke("A", 20);
+    c.invoke("B", 10);
+    c.invoke("C", 5);
+    c.invoke("D", 10);
+    c.invoke("A", 40);
+    rt.setTimeScale(100);
+    frames(1, 0.25);  // 25 s of game time
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"C", "B", "D", "A"}));
+    frames(1, 0.25);
+    EXPECT_EQ(c.ran.size(), 5u);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
+TEST_F(RoutineTest, a_delay_of_an_hour_ends_on_its_frame_and_endless_ones_never_do) {
+    host.invoke("Ping", 3600);
+    host.invoke("Ping", std::numeric_limits<float>::infinity());
+    host.invoke("Ping", std::numeric_limits<float>::quiet_NaN());
+    rt.setTimeScale(100);
+    frames(143, 0.25);  // 25 s a frame
+    EXPECT_EQ(host.pings, 0);
+    frames(1, 0.25);
+    EXPECT_EQ(host.pings, 1);
+    frames(1000, 0.25);
+    EXPECT_EQ(host.pings, 1);
+    EXPECT_EQ(rt.delayedCallCount(), 2u);
+}
+
+TEST_F(RoutineTest, calls_scheduled_by_a_call_wait_for_a_later_frame_even_when_due_at_once) {
+    struct Chain : Behaviour<Chain> {
+        Caller* other = nullptr;
+        void Start() {
+            other->invoke("A", 0);
+            other->invoke("B", 1.0f / 256);  // due within the frame that runs it
+            other->invoke("C", 0.5f);
+        }
+        static void reflect(Reflect<Chain>& r) { r.op("Start", &Chain::Start); }
+    };
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    auto& chain = rt.createObject("chain").addComponent<Chain>();
+    chain.other = &c;
+    chain.invoke("Start", 0);
+    frames(1, kExactFrame);
+    EXPECT_TRUE(c.ran.empty());
+    frames(1, kExactFrame);
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"A", "B"}));
+    frames(30, kExactFrame);  // up to 0.5 s after the first frame
+    EXPECT_EQ(c.ran.size(), 2u);
+    frames(1, kExactFrame);
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// The calls a call schedules outgrow the room made for calls, while the frame's run goes on.
+TEST_F(RoutineTest, calls_that_schedule_hundreds_of_calls_leave_the_rest_of_the_run_intact) {
+    struct Fan : Behaviour<Fan> {
+        Caller* other = nullptr;
+        void Spread() {
+            for (int i = 0; i < 300; ++i) other->invoke("A", 0);
+        }
+        static void reflect(Reflect<Fan>& r) { r.op("Spread", &Fan::Spread); }
+    };
+    auto& c = rt.createObject("caller").addComponent<Caller>();
+    auto& fan = rt.createObject("fan").addComponent<Fan>();
+    fan.other = &c;
+    for (int i = 0; i < 3; ++i) fan.invoke("Spread", 0);
+    c.invoke("B", 0);
+    c.invoke("C", 0);
+    frames(1);
+    EXPECT_EQ(c.ran, (std::vector<std::string>{"B", "C"}));
+    frames(1);
+    EXPECT_EQ(c.ran.size(), 902u);
+    EXPECT_EQ(rt.delayedCallCount(), 0u);
+}
+
+TEST_F(RoutineTest, a_repeating_call_shorter_than_a_frame_runs_once_a_frame) {
+    host.invokeRepeating("Ping", 0, 0.0001f);
+    frames(10);
+    EXPECT_EQ(host.pings, 10);
+    EXPECT_EQ(rt.delayedCallCount(), 1u);
 }
 
 }  // namespace

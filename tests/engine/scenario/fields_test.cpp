@@ -6,6 +6,24 @@ namespace {
 
 enum class Mood { Calm, Angry };
 
+/// A record of a list, holding a list of records in turn.
+struct Leg {
+    int number = 0;
+    std::vector<Ref<GameObject>> stops;
+    static void reflect(FieldList<Leg>& l) {
+        l.field("number", &Leg::number);
+        l.field("stops", &Leg::stops);
+    }
+};
+struct Trip {
+    std::string name;
+    std::vector<Leg> legs;
+    static void reflect(FieldList<Trip>& l) {
+        l.field("name", &Trip::name);
+        l.field("legs", &Trip::legs);
+    }
+};
+
 /// A component with a field of every kind the registry knows.
 class Gauge : public Behaviour<Gauge> {
   public:
@@ -19,6 +37,8 @@ class Gauge : public Behaviour<Gauge> {
     Ref<Gauge> partner;
     std::vector<int> steps{4, 5, 6};
     std::vector<Vec3> points{{0, 0, 0}, {1, 0, 0}};
+    std::array<float, 3> angles{30, 150, 270};
+    std::vector<Trip> trips{{"out", {{0, {}}, {1, {}}}}};
     Event<> tick;
     Event<int> number;
     int ticks = 0, lastNumber = 0, sumA = 0, sumB = 0;
@@ -47,6 +67,8 @@ class Gauge : public Behaviour<Gauge> {
         r.field("partner", &Gauge::partner);
         r.field("steps", &Gauge::steps);
         r.field("points", &Gauge::points);
+        r.field("angles", &Gauge::angles);
+        r.field("trips", &Gauge::trips);
         r.field("tick", &Gauge::tick);
         r.field("number", &Gauge::number);
     }
@@ -107,20 +129,23 @@ TEST_P(FieldHolds, as_the_scene_made_it) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FieldHolds,
-    ::testing::Values("expect field A Gauge.count 3", "expect field A Gauge.level 0.5",
-                      "expect field A Gauge.level 0.52 within 0.05", "expect field A Gauge.on true",
-                      "expect field A Gauge.label \"gauge\"", "expect field A Gauge.mood 0",
-                      "expect field A Gauge.offset 1 2 3", "expect field A Gauge.target none",
-                      "expect field A Gauge.partner none", "expect field A Gauge.steps count 3",
-                      "expect field A Gauge.steps[1] 5", "expect field A Gauge.points[1] 1 0 0",
-                      "expect field A Gauge.tick wired 0", "expect field A Gauge.enabled true",
-                      "expect field A/B Transform.localPosition 0 1 0",
-                      "expect field A/B Transform.position 10 1 0",
-                      "expect field A/B Transform.parent A",
-                      "expect field A/B GameObject.activeSelf true",
-                      "expect field Struck StyledText.strikethrough true",
-                      "expect field TestRecord.level 2",
-                      "until field TestRecord.busy false within 1 seconds"));
+    ::testing::Values(
+        "expect field A Gauge.count 3", "expect field A Gauge.level 0.5",
+        "expect field A Gauge.level 0.52 within 0.05", "expect field A Gauge.on true",
+        "expect field A Gauge.label \"gauge\"", "expect field A Gauge.mood 0",
+        "expect field A Gauge.offset 1 2 3", "expect field A Gauge.target none",
+        "expect field A Gauge.partner none", "expect field A Gauge.steps count 3",
+        "expect field A Gauge.steps[1] 5", "expect field A Gauge.points[1] 1 0 0",
+        "expect field A Gauge.tick wired 0", "expect field A Gauge.enabled true",
+        "expect field A/B Transform.localPosition 0 1 0",
+        "expect field A/B Transform.position 10 1 0", "expect field A/B Transform.parent A",
+        "expect field A/B GameObject.activeSelf true",
+        "expect field Struck StyledText.strikethrough true", "expect field A Gauge.angles count 3",
+        "expect field A Gauge.angles[2] 270", "expect field A Gauge.trips count 1",
+        "expect field A Gauge.trips[0].name \"out\"", "expect field A Gauge.trips[0].legs count 2",
+        "expect field A Gauge.trips[0].legs[1].number 1",
+        "expect field A Gauge.trips[0].legs[1].stops count 0", "expect field TestRecord.level 2",
+        "until field TestRecord.busy false within 1 seconds"));
 
 TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
     ScenarioResult r = run(
@@ -133,6 +158,8 @@ TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
         "set field A Gauge.target @Plain\nexpect field A Gauge.target Plain\n"
         "set field A Gauge.partner A/B\nexpect field A Gauge.partner A/B\n"
         "set field A Gauge.steps[0] 9\nexpect field A Gauge.steps[0] 9\n"
+        "set field A Gauge.angles[0] 45\n"
+        "set field A Gauge.trips[0].legs[1].number 7\n"
         "set field A Gauge.enabled false\n"
         "set field A/B Transform.position 0 0 0\nexpect field A/B Transform.localPosition -10 0 0\n"
         "set field A GameObject.activeSelf false\nexpect inactive A/B\n"
@@ -142,6 +169,8 @@ TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
     EXPECT_EQ(g.mood, Mood::Angry);
     EXPECT_EQ(g.partner.get(), &gauge("A/B"));
     EXPECT_EQ(g.steps[0], 9);
+    EXPECT_FLOAT_EQ(g.angles[0], 45);
+    EXPECT_EQ(g.trips[0].legs[1].number, 7);
     EXPECT_FALSE(g.enabled());
     EXPECT_EQ(g_record.level, 5);
     EXPECT_TRUE(g_record.busy);
@@ -183,7 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
             "Gauge.Place takes 2 arguments (Place(a number, true or "
             "false)), given 1"},
         Bad{"call A Gauge.Place 1 2", "takes true or false as argument 2, not \"2\""},
-        Bad{"add component A Nothing", "no component type is named \"Nothing\""}));
+        Bad{"add component A Nothing", "no component type is named \"Nothing\""},
+        Bad{"expect field A Gauge.trips[1].name \"x\"",
+            "Gauge.trips[1] is outside the list (1 elements)"},
+        Bad{"expect field A Gauge.trips[0] 1", "is a record: name one of its fields (name, legs)"},
+        Bad{"expect field A Gauge.trips[0].legs[0].speed 1",
+            "Gauge.trips[0].legs[0] has no field \"speed\"; its fields: number, stops"},
+        Bad{"expect field A Gauge.steps[0].x 1",
+            "Gauge.steps is not an element of a list of records"},
+        Bad{"expect field A Gauge.trips[0].legs[1].number 2",
+            "Gauge.trips[0].legs[1].number is 1, expected 2"}));
 
 TEST_F(FieldsTest, invoke_runs_the_events_listeners_with_its_argument) {
     ASSERT_EQ(run("frames 1\ninvoke A Gauge.tick\ninvoke A Gauge.tick\ninvoke A Gauge.number 12")
