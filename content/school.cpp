@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/settings.h"
 #include "content/frontend_scenes.h"
 #include "content/palette.h"
 #include "content/scene_kit.h"
@@ -11,6 +12,8 @@
 #include "core/level_manager.h"
 #include "engine/base/log.h"
 #include "interactions/teacher_actions.h"
+#include "missions/clock.h"
+#include "missions/location_marker.h"
 #include "missions/mission_data.h"
 #include "services/mob_ads_network.h"
 #include "services/service_objects.h"
@@ -43,8 +46,8 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
                                              hud.tools.buttons[2]};
     const Classroom classroom = buildClassroom(rt, seatedOff);
     buildTeacherCatch(rt, *classroom.teacherDesk, *panels.small, *classroom.teacher);
-    buildWallClock(rt, *classroom.root, {-25, 2.2f, 7.8f});
-    buildStoryBook(rt, *classroom.root, {-17.5f, 0, -6.2f});
+    const Clock& clock = buildWallClock(rt, *classroom.root, {-25, 2.2f, 7.8f});
+    GameObject& storyBook = buildStoryBook(rt, *classroom.root, {-17.5f, 0, -6.2f});
     const Area corridor = buildCorridor(rt);
     const Yard yard = buildYard(rt);
     buildProvokedBully(*yard.enemies[1]);
@@ -78,5 +81,12 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     LevelManager& director = buildDirector(rt, parts);
     equipMiniGameTools(rt, games, hud, player, director);
 
-    buildSettingsPanel(rt, true);
+    const Settings& settings = buildSettingsPanel(rt, true);
+    // The marker stays clear of every button and reading on screen.
+    std::vector<Ref<GameObject>>& clear = guides.marker->keepClearOf;
+    clear = hudKeepOuts(hud, panels);
+    clear.push_back(&settings.SettingOpenButton->gameObject());
+    if (Transform* open = storyBook.transform().find("BookHud/OpenBook"))
+        clear.push_back(&open->gameObject());
+    clear.push_back(clock.TimerText->gameObject().parent());
 }

@@ -251,6 +251,9 @@ struct Guides {
     PathGenerator* path = nullptr;
 };
 Guides buildGuides(Runtime& rt, const MarkerUi& ui, GameObject& camera, GameObject& player);
+/// What the marker keeps clear of on the HUD: its buttons, the stick, the tool bar, the map and
+/// the mission's panel.
+std::vector<Ref<GameObject>> hudKeepOuts(const Hud& hud, const MissionPanels& panels);
 
 /// A mission giver in `area`: its model in the `look`-th giver's look, the talk spot in front of
 /// it, its conversation camera (inactive). The giver is inactive until its mission is enabled.

@@ -56,6 +56,18 @@ Hud buildHud(Runtime& rt) {
     return h;
 }
 
+std::vector<Ref<GameObject>> hudKeepOuts(const Hud& h, const MissionPanels& p) {
+    return {h.joystick,
+            &h.sit->gameObject(),
+            &h.stand->gameObject(),
+            &h.action->gameObject(),
+            &h.health->gameObject(),
+            h.tools.inventory,
+            h.miniMap,
+            h.newMission,
+            p.small};
+}
+
 ToolBar buildToolBar(Runtime& rt, GameObject& hud) {
     ToolBar t;
     t.inventory = &panel(rt, "Inventory", hud, kBottom, {0, 16}, {520, 90}, kToolBar);

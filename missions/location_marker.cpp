@@ -1,14 +1,18 @@
 #include "missions/location_marker.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <span>
 
 #include "core/level_manager.h"
 #include "core/scene_fault.h"
 #include "engine/runtime/media.h"
 #include "engine/runtime/runtime.h"
 #include "missions/path_generator.h"
+#include "services/mob_ads_network.h"
 
 namespace {
 
@@ -24,7 +28,99 @@ int pointerFor(int targetArea, int playerArea) {
     return table[targetArea][playerArea];
 }
 
+// Pixels the marker keeps between itself and what it keeps clear of, at a 720-high canvas.
+constexpr float kClearGap = 10;
+// Rectangles kept clear of in one step: the listed objects and the two banners.
+constexpr std::size_t kMaxKeepOuts = 32;
+
+// How far the marker's drawing reaches from its pivot on each side.
+struct Reach {
+    float left = 0, right = 0, down = 0, up = 0;
+};
+
+// The pin and the backings drawn with it (its distance's), around the pivot.
+Reach reachOf(const eng::Image& image) {
+    const eng::UiRect* ui = image.getComponent<eng::UiRect>();
+    const eng::Rect r = image.screenRect();
+    const eng::Vec2 pivot = ui ? eng::Vec2{r.x + r.w * ui->pivot.x, r.y + r.h * ui->pivot.y}
+                               : eng::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+    float x0 = r.x, x1 = r.x + r.w, y0 = r.y, y1 = r.y + r.h;
+    for (const eng::GameObject* child : image.gameObject().children()) {
+        const eng::Image* back = child->activeSelf() ? child->getComponent<eng::Image>() : nullptr;
+        if (!back) continue;
+        const eng::Rect b = back->screenRect();
+        x0 = std::min(x0, b.x), x1 = std::max(x1, b.x + b.w);
+        y0 = std::min(y0, b.y), y1 = std::max(y1, b.y + b.h);
+    }
+    return {pivot.x - x0, x1 - pivot.x, pivot.y - y0, y1 - pivot.y};
+}
+
+bool meets(eng::Vec2 at, const Reach& m, const eng::Rect& o) {
+    return at.x - m.left < o.x + o.w && o.x < at.x + m.right && at.y - m.down < o.y + o.h &&
+           o.y < at.y + m.up;
+}
+
+bool clearAt(eng::Vec2 at, const Reach& m, std::span<const eng::Rect> keepOuts) {
+    for (const eng::Rect& o : keepOuts)
+        if (meets(at, m, o)) return false;
+    return true;
+}
+
+// The point nearest `want` within [minX, maxX] x [minY, maxY] where the marker meets none of
+// `keepOuts`. The nearest free point lies on `want`'s own coordinates, the bounds, or the
+// coordinates that put the marker against a side of a rectangle, so those are all tried.
+eng::Vec2 clearSpot(eng::Vec2 want, const Reach& m, float minX, float maxX, float minY, float maxY,
+                    std::span<const eng::Rect> keepOuts) {
+    if (clearAt(want, m, keepOuts)) return want;
+    // Just past the side, so rounding cannot leave the two touching.
+    constexpr float kPast = 0.01f;
+    std::array<float, 2 * kMaxKeepOuts + 3> xs{}, ys{};
+    std::size_t n = 0;
+    xs[n] = want.x, ys[n++] = want.y;
+    xs[n] = minX, ys[n++] = minY;
+    xs[n] = maxX, ys[n++] = maxY;
+    for (const eng::Rect& o : keepOuts) {
+        xs[n] = o.x - m.right - kPast, ys[n++] = o.y - m.up - kPast;
+        xs[n] = o.x + o.w + m.left + kPast, ys[n++] = o.y + o.h + m.down + kPast;
+    }
+    eng::Vec2 best = want;
+    float bestDistance = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (xs[i] < minX || xs[i] > maxX) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (ys[j] < minY || ys[j] > maxY) continue;
+            const eng::Vec2 at{xs[i], ys[j]};
+            const float d = (at.x - want.x) * (at.x - want.x) + (at.y - want.y) * (at.y - want.y);
+            if ((bestDistance < 0 || d < bestDistance) && clearAt(at, m, keepOuts))
+                best = at, bestDistance = d;
+        }
+    }
+    return best;
+}
+
+eng::Rect grown(const eng::Rect& r, float by) {
+    return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
+
 }  // namespace
+
+std::size_t LocationMarker::keepOuts(eng::Rect* out, std::size_t capacity, float gap) const {
+    std::size_t n = 0;
+    for (const auto& ref : keepClearOf) {
+        const eng::GameObject* o = ref.get();
+        const eng::UiRect* ui =
+            o && o->activeInHierarchy() ? o->getComponent<eng::UiRect>() : nullptr;
+        if (ui && n < capacity) out[n++] = grown(ui->screenRect(), gap);
+    }
+    if (const MobAdsNetwork* ads = MobAdsNetwork::instance.get()) {
+        const eng::Runtime& r = gameObject().runtime();
+        for (const bool custom : {false, true})
+            if (auto area = ads->shownBannerArea(custom, r.screenWidth(), r.screenHeight());
+                area && n < capacity)
+                out[n++] = grown(*area, gap);
+    }
+    return n;
+}
 
 void LocationMarker::missing(const char* field) const {
     reportSceneFault(*this, field, "is not set", "marker update");
@@ -117,14 +213,15 @@ void LocationMarker::fixedUpdate() {
     const eng::Rect rect = image->screenRect();
     const float w = rect.w, h = rect.h;
     const int W = r.screenWidth(), H = r.screenHeight();
+    const Reach reach = reachOf(*image);
 
     const eng::Vec3 targetPos = t->transform().position();
     const eng::Transform& camT = camObject->transform();
     const eng::Vec3 screen = cam->worldToScreenPoint(targetPos);
 
     float x = screen.x + offSet.x;
-    const float minX = (w + 150) * 0.5f;
-    const float maxX = static_cast<float>(W) - minX;
+    const float minX = std::max((w + 150) * 0.5f, reach.left);
+    const float maxX = static_cast<float>(W) - std::max((w + 150) * 0.5f, reach.right);
     if (eng::dot(targetPos - camT.position(), camT.forward()) < 0)
         x = x < static_cast<float>(W / 2) ? maxX : minX;
 
@@ -132,9 +229,9 @@ void LocationMarker::fixedUpdate() {
     if (d < minimumDistance) setShown(false);
     if ((targetPos - camT.position()).length() >= minimumDistance) setShown(true);
 
-    const float minY = h * 0.5f;
-    // The upper bound uses the horizontal margin, as the marker always has.
-    const float maxY = (static_cast<float>(H) + 70) - minX;
+    // The whole pin stays on screen: at the top as at the bottom.
+    const float minY = std::max(h * 0.5f, reach.down);
+    const float maxY = static_cast<float>(H) - std::max(h * 0.5f, reach.up);
     float y = screen.y + offSet.y;
 
     if (x < minX)
@@ -145,6 +242,13 @@ void LocationMarker::fixedUpdate() {
         y = minY;
     else if (y > maxY)
         y = maxY;
+    const eng::Canvas* canvas = image->gameObject().getComponentInParent<eng::Canvas>();
+    std::array<eng::Rect, kMaxKeepOuts> clear{};
+    const std::size_t n =
+        keepOuts(clear.data(), clear.size(), kClearGap * (canvas ? canvas->scaleFactor() : 1));
+    const eng::Vec2 at =
+        clearSpot({x, y}, reach, minX, maxX, minY, maxY, std::span(clear.data(), n));
+    x = at.x, y = at.y;
     placeImage(x, y);
 
     char digits[16];
@@ -199,4 +303,5 @@ void LocationMarker::reflect(eng::Reflect<LocationMarker>& r) {
     r.field("minimumDistance", &LocationMarker::minimumDistance);
     r.required("cameraTarget", &LocationMarker::cameraTarget, "Camera");
     r.field("target", &LocationMarker::target);
+    r.field("keepClearOf", &LocationMarker::keepClearOf);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The on-screen marker over the current target, with its distance text. When the target lies
 // in another environment than the player's, it leads to a pointer position on the way there.
+// It stays whole on screen and clear of the HUD's buttons and of the banners shown.
+#include <cstddef>
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/object.h"
@@ -18,6 +22,9 @@ class LocationMarker : public eng::Behaviour<LocationMarker> {
     float minimumDistance = 0;             ///< world units below which the marker hides
     /// The camera: projects the target, and distances are measured from it.
     eng::Ref<eng::GameObject> cameraTarget;
+    /// Objects whose rectangles the marker keeps clear of while they are active (the HUD's
+    /// buttons and panels); the banners the game shows are kept clear of as well.
+    std::vector<eng::Ref<eng::GameObject>> keepClearOf;
 
     /// Points marker and path line at `Target`, which lies in environment `position`.
     void SetTarget(eng::GameObject* Target, int position);
@@ -40,6 +47,9 @@ class LocationMarker : public eng::Behaviour<LocationMarker> {
   private:
     void setShown(bool shown);
     void placeImage(float x, float y);
+    /// Fills `out` with the screen rectangles to keep clear of, each grown by `gap` pixels;
+    /// returns how many.
+    std::size_t keepOuts(eng::Rect* out, std::size_t capacity, float gap) const;
     void missing(const char* field) const;
 
     bool isActive = false;             ///< a target is set; re-selection allowed

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/runtime.h"
+#include "sdk/mobileads/mobile_ads_standin.h"
 #include "services/byte_brew_analytics.h"
 #include "services/byte_brew_connection.h"
 #include "services/consent_controller.h"
@@ -288,6 +289,13 @@ BannerStatus& MobAdsNetwork::statusOf(const BannerSlot& slot) {
 sdk::AdSize MobAdsNetwork::bannerSize(bool custom) const {
     if (custom) return sdk::AdSize::mediumRectangle();
     return _bannerType == AdSizes::Banner ? sdk::AdSize::banner() : sdk::AdSize::smartBanner();
+}
+
+std::optional<eng::Rect> MobAdsNetwork::shownBannerArea(bool custom, int width, int height) const {
+    const BannerSlot& slot = custom ? customBanner_ : standardBanner_;
+    const BannerStatus status = custom ? statusOfCustomBanner : statusOfBanner;
+    if (status != BannerStatus::Show || !liveView(slot)) return std::nullopt;
+    return sdk::bannerArea(bannerSize(custom), bannerPosition(custom), width, height);
 }
 
 void MobAdsNetwork::requestBanner(BannerSlot& slot) {

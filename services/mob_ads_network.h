@@ -3,9 +3,11 @@
 // through the single MobAdsNetwork kept on a persistent object of the boot scene.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/base/math.h"
 #include "engine/runtime/handle.h"
 #include "engine/runtime/object.h"
 #include "sdk/mobileads/mobile_ads.h"
@@ -77,6 +79,10 @@ class MobAdsNetwork : public eng::Behaviour<MobAdsNetwork>,
     sdk::AdPosition bannerPosition(bool custom) const {
         return custom ? _customBannerPosition : _bannerPosition;
     }
+    /// Where a banner (the custom one when `custom`) covers a `width` x `height` screen, in
+    /// pixels from the bottom left, while the game shows it; none while it is hidden or has no
+    /// view.
+    std::optional<eng::Rect> shownBannerArea(bool custom, int width, int height) const;
 
     // Start-up.
     void InitializeAds();

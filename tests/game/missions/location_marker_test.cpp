@@ -16,8 +16,8 @@ void step(eng::Runtime& rt) {
 }
 
 // Margins for the school's 60 x 94 px marker on a 1280 x 720 screen: minX = (60 + 150) / 2,
-// maxX = W - minX, minY = 94 / 2, maxY = (720 + 70) - minX.
-constexpr float kMinX = 105, kMaxX = 1175, kMinY = 47, kMaxY = 685;
+// maxX = W - minX, minY = 94 / 2, maxY = 720 - 94 / 2.
+constexpr float kMinX = 105, kMaxX = 1175, kMinY = 47, kMaxY = 673;
 
 struct PlacementCase {
     const char* name;
@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"ahead_at_the_centre_plus_offset", {0, 0, 10}, {10, 20, 99}, 650, 380},
         PlacementCase{"far_right_clamped_to_maxX", {100, 0, 10}, {}, kMaxX, 360},
         PlacementCase{"far_left_clamped_to_minX", {-100, 0, 10}, {}, kMinX, 360},
-        // The top margin is computed from the horizontal one: 685, not 720 - 47.
-        PlacementCase{"high_clamped_to_the_odd_maxY", {0, 100, 10}, {}, 640, kMaxY},
+        // Whole under the top edge.
+        PlacementCase{"high_clamped_to_maxY", {0, 100, 10}, {}, 640, kMaxY},
         PlacementCase{"low_clamped_to_minY", {0, -100, 10}, {}, 640, kMinY},
         // Behind the camera: left of the centre in projection goes right, and the reverse.
         PlacementCase{"behind_projecting_left_goes_to_maxX", {3, 0, -10}, {}, kMaxX, 360},
