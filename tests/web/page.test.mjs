@@ -1,10 +1,13 @@
 // The game in headless Chromium (software WebGL): the page loads, reaches the main menu, plays
-// from a touch, and keeps the player's settings over a reload.
+// from the boot screen into the school with touch, and keeps settings and progress over a reload.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { isBlue, isGreen, openGame, press, reachMenu, screenshot, spots, waitFor } from './support.mjs';
+import {
+  changed, isBlue, isGreen, openGame, press, reachMenu, screenshot, spots, touchDrag, waitFor,
+  waitForLog,
+} from './support.mjs';
 
 const shot = (name) => join(tmpdir(), `schoolgame_web_${name}.png`);
 
@@ -35,14 +38,38 @@ test('the page reaches the main menu: PLAY and its buttons on the night-blue boa
     assert.ok(!log.some((l) => l.startsWith('page error')));
   }));
 
-test('a tap on PLAY goes to the loading screen', () =>
-  withGame(async ({ page }) => {
-    assert.ok(await reachMenu(page, 'touch'), 'no main menu');
-    await press(page, spots.play, 'touch');
-    // The loading screen replaces the menu and its buttons.
-    const loading = await waitFor(page, (image) => !isGreen(image.at(spots.play.x, spots.play.y)), 20);
-    await screenshot(page, shot('loading'));
-    assert.ok(loading, 'still on the main menu');
+test('touch goes from the boot screen through PLAY and loading into the school and walks; the welcome stays closed after a reload', () =>
+  withGame(async ({ page, log }) => {
+    const intoSchool = async (name) => {
+      assert.ok(await reachMenu(page, 'touch'), 'no main menu');
+      await page.waitForTimeout(500);  // the menu's buttons listen from its second frame on
+      const from = log.length;
+      await press(page, spots.play, 'touch');
+      // The loading screen replaces the menu and its buttons, then the school starts.
+      const loading = await waitFor(page, (image) => !isGreen(image.at(spots.play.x, spots.play.y)), 20);
+      await screenshot(page, shot(`${name}_loading`));
+      assert.ok(loading, 'still on the main menu');
+      assert.ok(await waitForLog(log, 'Level Started number 0', from, 60), 'the school did not start');
+      await page.waitForTimeout(1500);
+      return screenshot(page, shot(name));
+    };
+    const first = await intoSchool('school');
+    assert.ok(isGreen(first.at(spots.welcomeStart.x, spots.welcomeStart.y)), 'no welcome on the first visit');
+    await press(page, spots.welcomeStart, 'touch');
+    await page.waitForTimeout(1000);
+    const still = await screenshot(page);
+    assert.ok(!isGreen(still.at(spots.welcomeStart.x, spots.welcomeStart.y)), 'the welcome stays open');
+    // The stick held forward walks the player, and the camera with them: the classroom moves.
+    const view = { x: 300, y: 160, width: 700, height: 300 };
+    await page.waitForTimeout(1000);
+    const idle = changed(still, await screenshot(page), view);
+    await touchDrag(page, spots.stick, { x: spots.stick.x, y: spots.stick.y - 70 }, 1.5);
+    const walked = changed(still, await screenshot(page, shot('school_walked')), view);
+    assert.ok(walked > 0.08 && walked > 5 * idle, `the view moved ${walked} (idle ${idle})`);
+    await page.reload();
+    const again = await intoSchool('school_reloaded');
+    assert.ok(!isGreen(again.at(spots.welcomeStart.x, spots.welcomeStart.y)), 'the welcome is back after the reload');
+    assert.ok(!log.some((l) => l.startsWith('page error')));
   }));
 
 test('a setting changed in the menu is still there after a reload', () =>

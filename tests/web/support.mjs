@@ -69,6 +69,8 @@ export const spots = {
   adCloseRim: { x: 1232, y: 30 },  // ...whose light disc shows above its cross
   settings: { x: 1121, y: 56 },    // the settings button, top right (grey-blue)
   vibration: { x: 1025, y: 460 },  // the settings panel's vibration switch (green when on)
+  welcomeStart: { x: 520, y: 654 },  // the school's first-visit welcome: its green button's left
+  stick: { x: 170, y: 550 },       // the school's on-screen joystick, bottom left
 };
 
 /// Presses like a player: a tap on the touch screen, or a mouse click.
@@ -83,6 +85,44 @@ export async function waitFor(page, check, seconds) {
   while (Date.now() < end) {
     if (await check(await screenshot(page))) return true;
     await page.waitForTimeout(400);
+  }
+  return false;
+}
+
+/// A finger put down at `from`, moved to `to` and held there for `seconds`, then lifted.
+export async function touchDrag(page, from, to, seconds) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [from]);
+  const steps = 8;
+  for (let i = 1; i <= steps; i++) {
+    await touch('touchMove', [{ x: from.x + ((to.x - from.x) * i) / steps,
+                                y: from.y + ((to.y - from.y) * i) / steps }]);
+    await page.waitForTimeout(30);
+  }
+  await page.waitForTimeout(seconds * 1000);
+  await touch('touchEnd', []);
+  await cdp.detach();
+}
+
+/// The share of pixels inside `box` that differ clearly between two screenshots.
+export function changed(a, b, box) {
+  let differ = 0;
+  for (let y = box.y; y < box.y + box.height; y += 2) {
+    for (let x = box.x; x < box.x + box.width; x += 2) {
+      const p = a.at(x, y), q = b.at(x, y);
+      if (Math.abs(p.r - q.r) + Math.abs(p.g - q.g) + Math.abs(p.b - q.b) > 60) differ++;
+    }
+  }
+  return differ / ((box.width / 2) * (box.height / 2));
+}
+
+/// Waits until a line of the page's log after its first `from` lines holds `text`.
+export async function waitForLog(log, text, from, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if (log.slice(from).some((l) => l.includes(text))) return true;
+    await new Promise((done) => setTimeout(done, 200));
   }
   return false;
 }
