@@ -28,6 +28,12 @@ void ByteBrewAnalytics::reflect(eng::Reflect<ByteBrewAnalytics>& r) {
     r.op("LevelCompleted", static_cast<OneText>(&ByteBrewAnalytics::LevelCompleted));
     r.op("LevelFailed", static_cast<OneText>(&ByteBrewAnalytics::LevelFailed));
     r.op("LevelRestarted", static_cast<OneText>(&ByteBrewAnalytics::LevelRestarted));
+    // The mode-and-number forms share the names; a call picks one by its number of arguments.
+    using TwoTexts = void (ByteBrewAnalytics::*)(std::string, std::string);
+    r.op("LevelStarted", static_cast<TwoTexts>(&ByteBrewAnalytics::LevelStarted));
+    r.op("LevelCompleted", static_cast<TwoTexts>(&ByteBrewAnalytics::LevelCompleted));
+    r.op("LevelFailed", static_cast<TwoTexts>(&ByteBrewAnalytics::LevelFailed));
+    r.op("LevelRestarted", static_cast<TwoTexts>(&ByteBrewAnalytics::LevelRestarted));
     r.op("IntersititalAdmobShown", &ByteBrewAnalytics::IntersititalAdmobShown);
     r.op("IntersititalSecondaryShown", &ByteBrewAnalytics::IntersititalSecondaryShown);
     r.op("IntersititalApplovinShown", &ByteBrewAnalytics::IntersititalApplovinShown);

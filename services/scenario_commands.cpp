@@ -124,6 +124,10 @@ void addAdCommands(eng::ScenarioRunner& runner) {
         if (f >= std::size(fields)) return {};
         return setFields({{fields[f], onOff(on)}});
     });
+    // Read when the orchestrator starts the networks: off before then, it is never initialised.
+    runner.addCommand("ads secondary supported", [](ScenarioArgs& a) -> ScenarioAction {
+        return setFields({{"secondaryAds.supported", onOff(a.flag("on or off"))}});
+    });
     runner.addCommand("ads user", [](ScenarioArgs& a) -> ScenarioAction {
         // Closing early and skipping are the same hand on the close button.
         std::size_t u = a.choice("what the user does", {"close-early", "watch", "skip"});
