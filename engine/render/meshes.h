@@ -19,7 +19,12 @@ struct MeshData {
 };
 
 /// The unit shape of `p` with outward normals (sizes as documented on Primitive), its
-/// triangles clockwise seen from outside.
-MeshData buildPrimitive(Primitive p);
+/// triangles clockwise seen from outside. Round shapes take `detail` 0 (finest) to
+/// kDetailLevels - 1; boxes and planes are the same at every level.
+MeshData buildPrimitive(Primitive p, int detail = 0);
+
+/// The coarsest level of detail whose outline strays at most half a pixel from a circle of
+/// `radiusPixels` on screen (0, the finest, for anything larger).
+int detailFor(float radiusPixels);
 
 }  // namespace eng

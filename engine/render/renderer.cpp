@@ -131,6 +131,28 @@ const void* offset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
 }
 
+// Radius of the sphere about its centre that holds each unit shape.
+constexpr float kBoundingRadius[kPrimitiveCount] = {0.8661f, 0.5f, 1.0f, 1.1181f, 7.0711f};
+
+bool round(Primitive p) {
+    return p == Primitive::Sphere || p == Primitive::Capsule || p == Primitive::Cylinder;
+}
+
+float determinant3(const Mat4& m) {
+    return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[2][1] * m.m[1][2]) -
+           m.m[1][0] * (m.m[0][1] * m.m[2][2] - m.m[2][1] * m.m[0][2]) +
+           m.m[2][0] * (m.m[0][1] * m.m[1][2] - m.m[1][1] * m.m[0][2]);
+}
+
+// The longest of the model's axes: how much it stretches its shape at most.
+float largestScale(const Mat4& m) {
+    float longest = 0;
+    for (int col = 0; col < 3; ++col)
+        longest = std::max(longest, m.m[col][0] * m.m[col][0] + m.m[col][1] * m.m[col][1] +
+                                        m.m[col][2] * m.m[col][2]);
+    return std::sqrt(longest);
+}
+
 void fillInstance(Renderer::Instance& in, const Mat4& m, const Color& c) {
     std::copy(m.data(), m.data() + 16, in.model);
     // Normals take the inverse transpose of the 3x3, which is its cofactor matrix over the
@@ -183,9 +205,10 @@ bool Renderer::init(int msaaSamples) {
     unlitViewProj_ = glGetUniformLocation(unlitProgram_, "uViewProj");
 
     glGenBuffers(1, &instanceVbo_);
-    for (int p = 0; p < kPrimitiveCount; ++p) {
-        MeshData data = buildPrimitive(static_cast<Primitive>(p));
-        MeshBuffers& mesh = meshes_[static_cast<std::size_t>(p)];
+    for (int batch = 0; batch < kBatchCount; ++batch) {
+        MeshData data =
+            buildPrimitive(static_cast<Primitive>(batch / kDetailLevels), batch % kDetailLevels);
+        MeshBuffers& mesh = meshes_[static_cast<std::size_t>(batch)];
         glGenVertexArrays(1, &mesh.vao);
         glGenBuffers(1, &mesh.vbo);
         glGenBuffers(1, &mesh.ibo);
@@ -233,7 +256,7 @@ bool Renderer::init(int msaaSamples) {
     if (samples_ < 2) samples_ = 0;
 
     // Queues sized for a busy classroom; they grow once if a scene needs more, then stay.
-    for (auto& q : opaque_) q.reserve(1024);
+    for (auto& q : opaque_) q.reserve(256);
     translucent_.reserve(256);
     staging_.reserve(4096);
     lineVerts_.reserve(4096);
@@ -402,6 +425,25 @@ void Renderer::setCamera(const Mat4& view, const Mat4& proj) {
     cameraForward_ = {view.m[0][2], view.m[1][2], view.m[2][2]};
     const Vec3 t{view.m[3][0], view.m[3][1], view.m[3][2]};
     cameraPos_ = -(cameraRight_ * t.x + cameraUp_ * t.y + cameraForward_ * t.z);
+    // A point is in view where -w <= x, y, z <= w in clip space: six planes from the rows.
+    const Mat4& c = viewProj_;
+    for (int k = 0; k < 6; ++k) {
+        const int row = k / 2;
+        const float sign = k % 2 ? -1.0f : 1.0f;
+        float* plane = frustum_[k];
+        for (int col = 0; col < 4; ++col) plane[col] = c.m[col][3] + sign * c.m[col][row];
+        const float len =
+            std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        if (len > 0)
+            for (int col = 0; col < 4; ++col) plane[col] /= len;
+    }
+}
+
+bool Renderer::outsideView(Vec3 centre, float radius) const {
+    for (const float* plane : frustum_)
+        if (plane[0] * centre.x + plane[1] * centre.y + plane[2] * centre.z + plane[3] < -radius)
+            return true;
+    return false;
 }
 
 void Renderer::setLight(Vec3 direction, float ambient) {
@@ -411,18 +453,35 @@ void Renderer::setLight(Vec3 direction, float ambient) {
 }
 
 void Renderer::drawMesh(Primitive p, const Mat4& model, Color c) {
-    if (!inFrame_) return;
-    const auto index = static_cast<std::size_t>(p);
-    if (index >= opaque_.size()) return;
-    if (c.a >= 0.999f) {
-        fillInstance(opaque_[index].emplace_back(), model, c);
+    const int shape = static_cast<int>(p);
+    if (!inFrame_ || shape < 0 || shape >= kPrimitiveCount || c.a <= 0.0f) return;
+    const Vec3 centre{model.m[3][0], model.m[3][1], model.m[3][2]};
+    const float scale = largestScale(model);
+    const float bound = kBoundingRadius[shape] * scale;
+    if (outsideView(centre, bound)) {
+        ++stats_.culled;
         return;
     }
-    if (c.a <= 0.0f) return;
+    const float depth = dot(centre - cameraPos_, cameraForward_);
+    int detail = 0;
+    if (round(p)) {
+        // Its nearest point sets the size on screen; one reaching past the camera is near.
+        const float w = proj_.m[2][3] * (depth - bound) + proj_.m[3][3];
+        if (w > 1e-3f)
+            detail =
+                detailFor(0.5f * scale * proj_.m[1][1] * 0.5f * static_cast<float>(height_) / w);
+    }
+    const int batch = shape * kDetailLevels + detail;
+    const bool mirrored = determinant3(model) < 0;
+    if (c.a >= 0.999f) {
+        const auto queue = static_cast<std::size_t>(batch + (mirrored ? kBatchCount : 0));
+        fillInstance(opaque_[queue].emplace_back(), model, c);
+        return;
+    }
     Translucent& t = translucent_.emplace_back();
-    t.primitive = p;
-    const Vec3 pos{model.m[3][0], model.m[3][1], model.m[3][2]};
-    t.depth = dot(pos - cameraPos_, cameraForward_);
+    t.batch = batch;
+    t.mirrored = mirrored;
+    t.depth = depth;
     fillInstance(t.instance, model, c);
 }
 
@@ -474,8 +533,11 @@ void Renderer::appendQuad(const Vec3 (&corners)[4], const Color& c, bool round) 
     }
 }
 
-void Renderer::drawInstanced(const MeshBuffers& mesh, std::size_t first, std::size_t count) {
+void Renderer::drawInstanced(int batch, bool mirrored, std::size_t first, std::size_t count) {
     if (count == 0) return;
+    const MeshBuffers& mesh = meshes_[static_cast<std::size_t>(batch)];
+    // Front faces wind clockwise; a mirroring model turns them round.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // GL 3.3 has no base instance, so the instance attributes point at the batch instead.
@@ -545,11 +607,20 @@ void Renderer::flush3D() {
     glUniform1f(litAmbient_, ambient_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // Closed shapes show only their outside; a plane is seen from both sides.
+    glCullFace(GL_BACK);
     std::size_t first = 0;
-    for (std::size_t p = 0; p < opaque_.size(); ++p) {
-        drawInstanced(meshes_[p], first, opaque_[p].size());
-        first += opaque_[p].size();
+    for (std::size_t q = 0; q < opaque_.size(); ++q) {
+        if (opaque_[q].empty()) continue;
+        const int batch = static_cast<int>(q) % kBatchCount;
+        if (batch / kDetailLevels == static_cast<int>(Primitive::Plane))
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        drawInstanced(batch, q >= kBatchCount, first, opaque_[q].size());
+        first += opaque_[q].size();
     }
+    glDisable(GL_CULL_FACE);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -565,16 +636,16 @@ void Renderer::flush3D() {
     glDepthMask(GL_FALSE);
     // A see-through shape shows only its near side; its far side would blend in twice.
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     for (std::size_t i = 0; i < translucent_.size();) {
+        const Translucent& run = translucent_[i];
         std::size_t j = i;
-        while (j < translucent_.size() && translucent_[j].primitive == translucent_[i].primitive)
+        while (j < translucent_.size() && translucent_[j].batch == run.batch &&
+               translucent_[j].mirrored == run.mirrored)
             ++j;
-        drawInstanced(meshes_[static_cast<std::size_t>(translucent_[i].primitive)], first + i,
-                      j - i);
+        drawInstanced(run.batch, run.mirrored, first + i, j - i);
         i = j;
     }
+    glFrontFace(GL_CCW);
 
     glDisable(GL_CULL_FACE);
     if (!particleVerts_.empty()) {

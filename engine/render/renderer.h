@@ -20,6 +20,8 @@ namespace eng {
 /// radius 0.5 (all centred on the origin), plane 10x10 in XZ facing +Y.
 enum class Primitive { Box, Sphere, Capsule, Cylinder, Plane };
 inline constexpr int kPrimitiveCount = 5;
+/// Round shapes come finer or coarser by their size on screen (meshes.h).
+inline constexpr int kDetailLevels = 4;
 
 struct Particle {
     Vec3 pos;
@@ -42,6 +44,7 @@ struct CharacterLook {
 struct RenderStats {
     int drawCalls = 0;  ///< 3D draw calls since beginFrame
     int instances = 0;  ///< meshes drawn since beginFrame
+    int culled = 0;     ///< meshes left out since beginFrame, wholly outside the view
 };
 
 class Renderer {
@@ -60,8 +63,9 @@ class Renderer {
     /// Starts a frame of w x h pixels cleared to `clear`; also starts the ImGui frame.
     void beginFrame(int w, int h, Color clear);
     void setCamera(const Mat4& view, const Mat4& proj);
-    /// Queued; drawn at flush3D in one instanced draw per primitive (opaque) and per run of
-    /// primitive (translucent, back to front).
+    /// Queued; drawn at flush3D in one instanced draw per primitive and level of detail
+    /// (opaque) and per run of them (translucent, back to front). A mesh wholly outside the
+    /// view is left out.
     void drawMesh(Primitive p, const Mat4& model, Color c);
     /// A ribbon through `points`, widthWorld metres wide, turned to face the camera.
     void drawLine(std::span<const Vec3> points, float widthWorld, Color c);
@@ -107,14 +111,19 @@ class Renderer {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
     };
+    // A batch is a primitive at a level of detail; mirrored instances (a negative
+    // determinant) wind the other way and are drawn apart.
+    static constexpr int kBatchCount = kPrimitiveCount * kDetailLevels;
     struct Translucent {
         float depth;
-        Primitive primitive;
+        int batch;
+        bool mirrored;
         Instance instance;
     };
     bool createTargets(int w, int h);
     void destroyTargets();
-    void drawInstanced(const MeshBuffers& mesh, std::size_t first, std::size_t count);
+    void drawInstanced(int batch, bool mirrored, std::size_t first, std::size_t count);
+    bool outsideView(Vec3 centre, float radius) const;
     void appendQuad(const Vec3 (&corners)[4], const Color& c, bool round);
 
     bool ready_ = false;
@@ -124,6 +133,7 @@ class Renderer {
     int width_ = 0, height_ = 0;
     int targetW_ = 0, targetH_ = 0;
     Mat4 view_, proj_, viewProj_;
+    float frustum_[6][4] = {};  ///< planes (inward normal, offset) of the view
     Vec3 cameraPos_, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
     Vec3 lightDir_;
     float ambient_ = 0.35f;
@@ -131,7 +141,7 @@ class Renderer {
 
     unsigned litProgram_ = 0, unlitProgram_ = 0;
     int litViewProj_ = -1, litLightDir_ = -1, litAmbient_ = -1, unlitViewProj_ = -1;
-    std::array<MeshBuffers, kPrimitiveCount> meshes_{};
+    std::array<MeshBuffers, kBatchCount> meshes_{};
     unsigned instanceVbo_ = 0;
     std::size_t instanceCapacity_ = 0;
     unsigned unlitVao_ = 0, unlitVbo_ = 0;
@@ -139,7 +149,7 @@ class Renderer {
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0;
 
-    std::array<std::vector<Instance>, kPrimitiveCount> opaque_;
+    std::array<std::vector<Instance>, 2 * kBatchCount> opaque_;  ///< mirrored ones second
     std::vector<Translucent> translucent_;
     std::vector<Instance> staging_;
     std::vector<UnlitVertex> lineVerts_, particleVerts_;

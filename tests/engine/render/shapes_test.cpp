@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/render/character.h"
 #include "engine/render/meshes.h"
@@ -16,11 +18,11 @@ struct ShapeCase {
     Vec3 min, max;
 };
 
-class PrimitiveShape : public testing::TestWithParam<ShapeCase> {};
+class PrimitiveShape : public testing::TestWithParam<std::tuple<ShapeCase, int>> {};
 
-TEST_P(PrimitiveShape, has_the_unit_size_and_outward_normals) {
-    const ShapeCase& expected = GetParam();
-    const eng::MeshData mesh = eng::buildPrimitive(expected.primitive);
+TEST_P(PrimitiveShape, has_the_unit_size_and_outward_normals_at_every_level_of_detail) {
+    const auto& [expected, detail] = GetParam();
+    const eng::MeshData mesh = eng::buildPrimitive(expected.primitive, detail);
     ASSERT_FALSE(mesh.indices.empty());
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -47,19 +49,56 @@ TEST_P(PrimitiveShape, has_the_unit_size_and_outward_normals) {
     }
 }
 
-std::string shapeName(const testing::TestParamInfo<ShapeCase>& param) {
+std::string shapeName(const testing::TestParamInfo<std::tuple<ShapeCase, int>>& param) {
     static constexpr const char* kNames[] = {"Box", "Sphere", "Capsule", "Cylinder", "Plane"};
-    return kNames[static_cast<int>(param.param.primitive)];
+    return std::string(kNames[static_cast<int>(std::get<0>(param.param).primitive)]) + "_detail" +
+           std::to_string(std::get<1>(param.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Render, PrimitiveShape,
-    testing::Values(ShapeCase{Primitive::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                    ShapeCase{Primitive::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                    ShapeCase{Primitive::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                    ShapeCase{Primitive::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                    ShapeCase{Primitive::Plane, {-5, 0, -5}, {5, 0, 5}}),
+    testing::Combine(
+        testing::Values(ShapeCase{Primitive::Box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                        ShapeCase{Primitive::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                        ShapeCase{Primitive::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                        ShapeCase{Primitive::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                        ShapeCase{Primitive::Plane, {-5, 0, -5}, {5, 0, 5}}),
+        testing::Range(0, eng::kDetailLevels)),
     shapeName);
+
+// How far inside a circle of `radiusPixels` the sphere's equator at `detail` runs, in pixels.
+float outlineShortfall(int detail, float radiusPixels) {
+    const eng::MeshData mesh = eng::buildPrimitive(Primitive::Sphere, detail);
+    std::vector<Vec3> equator;
+    for (const eng::MeshVertex& v : mesh.vertices)
+        if (std::fabs(v.pos.y) < 1e-5f) equator.push_back(v.pos);
+    EXPECT_GE(equator.size(), 4u);
+    float worst = 0;
+    for (std::size_t i = 0; i + 1 < equator.size(); ++i) {
+        const Vec3 mid = (equator[i] + equator[i + 1]) * 0.5f;
+        worst = std::max(worst, radiusPixels * (1 - mid.length() / 0.5f));
+    }
+    return worst;
+}
+
+TEST(LevelOfDetail, keeps_a_round_outline_within_half_a_pixel_and_coarsens_as_shapes_shrink) {
+    EXPECT_EQ(eng::detailFor(1000), 0);
+    EXPECT_EQ(eng::detailFor(0.5f), eng::kDetailLevels - 1);
+    int previous = 0;
+    for (float r = 400; r >= 0.25f; r *= 0.9f) {
+        const int detail = eng::detailFor(r);
+        EXPECT_GE(detail, previous) << "at " << r << " px";
+        previous = detail;
+        if (detail > 0) {
+            EXPECT_LE(outlineShortfall(detail, r), 0.5f + 1e-3f) << "at " << r;
+        }
+    }
+    EXPECT_EQ(previous, eng::kDetailLevels - 1);
+    // Each coarser level has fewer triangles: it is worth drawing instead.
+    for (int d = 1; d < eng::kDetailLevels; ++d)
+        EXPECT_LT(eng::buildPrimitive(Primitive::Capsule, d).indices.size(),
+                  eng::buildPrimitive(Primitive::Capsule, d - 1).indices.size());
+}
 
 // World-space bounds of a character's parts, from the parts' unit-shape corners.
 struct Bounds {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -157,10 +158,68 @@ TEST_F(WindowTest, a_steady_frame_allocates_nothing_and_batches_by_primitive) {
     const long before = testsupport::threadHeapAllocations();
     drawScene(0.4f);
     EXPECT_EQ(testsupport::threadHeapAllocations() - before, 0);
-    // Plane, box, and the character's boxes, capsules, spheres and cylinders: one draw each, and
-    // the translucent blob shadow one more.
-    EXPECT_LE(renderer.stats().drawCalls, kPrimitiveCount + 1);
+    // Plane, box, and the character's boxes, capsules, spheres and cylinders: one draw for each
+    // shape at each level of detail it takes, and the translucent blob shadow one more.
+    EXPECT_LE(renderer.stats().drawCalls, 2 + 3 * kDetailLevels + 1);
     EXPECT_GT(renderer.stats().instances, 15);
+}
+
+TEST_F(WindowTest, many_meshes_of_one_shape_take_one_draw_and_those_out_of_view_none) {
+    const int w = window.width(), h = window.height();
+    renderer.beginFrame(w, h, kClear);
+    renderer.setCamera(
+        Mat4::view({0, 0, -10}, {}),
+        Mat4::perspective(60, static_cast<float>(w) / static_cast<float>(h), 0.1f, 100));
+    for (int i = 0; i < 100; ++i)
+        renderer.drawMesh(
+            Primitive::Sphere,
+            Mat4::trs({static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) * 0.6f - 3, 0},
+                      {}, Vec3::one() * 0.5f),
+            kRed);
+    // Behind the camera, beyond the far plane, off to the side: left out.
+    renderer.drawMesh(Primitive::Box, Mat4::translation({0, 0, -12}), kRed);
+    renderer.drawMesh(Primitive::Box, Mat4::translation({0, 0, 95}), kRed);
+    renderer.drawMesh(Primitive::Box, Mat4::translation({40, 0, 0}), kRed);
+    // Its centre out of view, its edge in it: drawn.
+    const float edge = 10 * std::tan(30 * kDeg2Rad) * static_cast<float>(w) / static_cast<float>(h);
+    renderer.drawMesh(Primitive::Box, Mat4::trs({edge + 0.4f, 0, 0}, {}, {1, 1, 1}), kRed);
+    renderer.flush3D();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.stats().instances, 101);
+    EXPECT_EQ(renderer.stats().culled, 3);
+    EXPECT_EQ(renderer.stats().drawCalls, 2);
+    ASSERT_TRUE(grab());
+    EXPECT_GT(at(width - 1, height / 2).r, 80) << "the box at the edge shows";
+}
+
+TEST_F(WindowTest, closed_shapes_show_their_outside_mirrored_or_not_and_a_plane_both_sides) {
+    const int w = window.width(), h = window.height();
+    const Mat4 proj =
+        Mat4::perspective(60, static_cast<float>(w) / static_cast<float>(h), 0.1f, 100);
+    auto centre = [&](const Mat4& view, Primitive p, const Mat4& model) {
+        renderer.beginFrame(w, h, kClear);
+        renderer.setCamera(view, proj);
+        renderer.drawMesh(p, model, kRed);
+        renderer.endFrame();
+        EXPECT_TRUE(grab());
+        return at(width / 2, height / 2);
+    };
+    const Mat4 front = Mat4::view({0, 0, -4}, {});
+    for (Primitive p :
+         {Primitive::Box, Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder}) {
+        const Pixel plain = centre(front, p, Mat4::identity());
+        const Pixel mirrored = centre(front, p, Mat4::trs({}, {}, {-1, 1, 1}));
+        EXPECT_GT(plain.r, 100) << static_cast<int>(p);
+        EXPECT_NEAR(mirrored.r, plain.r, 2) << static_cast<int>(p);
+        EXPECT_TRUE(near(centre(Mat4::view({}, {}), p, Mat4::trs({}, {}, Vec3::one() * 4)), kClear))
+            << "from inside, shape " << static_cast<int>(p);
+    }
+    const Pixel above =
+        centre(Mat4::view({0, 3, 0}, Quat::euler(90, 0, 0)), Primitive::Plane, Mat4::identity());
+    const Pixel below =
+        centre(Mat4::view({0, -3, 0}, Quat::euler(-90, 0, 0)), Primitive::Plane, Mat4::identity());
+    EXPECT_FALSE(near(above, kClear, 20));
+    EXPECT_FALSE(near(below, kClear, 20));
 }
 
 TEST_F(WindowTest, ui_fills_wrap_and_strike_where_asked) {
