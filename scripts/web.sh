@@ -118,7 +118,8 @@ case "$command" in
     if [ ! -d tests/web/node_modules/playwright-core ]; then
       (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
     fi
-    SCHOOL_NATIVE_GAME=build/debug/app/schoolgame node --test tests/web/*.test.mjs
+    # Each test ends within 5 minutes whatever the page does, so a stuck browser cannot hold CI.
+    SCHOOL_NATIVE_GAME=build/debug/app/schoolgame node --test --test-timeout=300000 tests/web/*.test.mjs
     ;;
   *)
     echo "usage: scripts/web.sh [build|serve [--host H] [--port P]|test]" >&2
