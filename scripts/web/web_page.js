@@ -22,13 +22,23 @@
       setTimeout(persist, 0);
     }
   }
-  function watch(name, pathOf) {
+  // The copy takes a file whose time differs from the copied one's. A change made in the same
+  // millisecond as the last copy would keep that time and never be copied: every change moves
+  // its file's time on by at least a millisecond.
+  function watch(name, pathOf, nodeOf) {
     var original = FS[name];
     FS[name] = function () {
+      var node = nodeOf ? nodeOf.apply(null, arguments) : null;
+      var before = node ? node.timestamp : 0;
       var result = original.apply(FS, arguments);
+      if (node && node.timestamp <= before) node.timestamp = before + 1;
       changed(pathOf.apply(null, arguments));
       return result;
     };
+  }
+  function streamNode(fd) { var s = FS.getStream(fd); return s && s.node; }
+  function pathNode(path) {
+    try { return typeof path === 'string' ? FS.lookupPath(path).node : path; } catch (e) { return null; }
   }
 
   Module.preRun = [].concat(Module.preRun || [], function () {
@@ -37,9 +47,10 @@
     addRunDependency('schoolgame-storage');
     FS.syncfs(true, function (err) {
       if (err) console.error('storage: cannot read the saved game from IndexedDB: ' + err);
-      watch('write', function (stream) { return stream.path; });
-      watch('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; });
-      watch('truncate', function (path) { return typeof path === 'string' ? path : FS.getPath(path); });
+      watch('write', function (stream) { return stream.path; }, function (stream) { return stream.node; });
+      watch('ftruncate', function (fd) { var s = FS.getStream(fd); return s && s.path; }, streamNode);
+      watch('truncate', function (path) { return typeof path === 'string' ? path : FS.getPath(path); },
+            pathNode);
       watch('unlink', function (path) { return path; });
       watch('rename', function (from) { return from; });
       removeRunDependency('schoolgame-storage');

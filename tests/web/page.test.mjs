@@ -91,3 +91,27 @@ test('a setting changed in the menu is still there after a reload', () =>
     await screenshot(page, shot('settings_reloaded'));
     assert.ok(!log.some((l) => l.includes('prefs: cannot use')));
   }));
+
+test('a change made in the same millisecond as the last copy to the browser storage is kept', () =>
+  withGame(async ({ page }) => {
+    const file = '/home/web_user/.local/share/schoolgame/same_millisecond';
+    const started = () => page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun,
+                                                null, { timeout: 60000 });
+    await started();
+    await page.evaluate(async (file) => {
+      const copy = () => new Promise((done, fail) => Module.FS.syncfs(false, (e) => (e ? fail(e) : done())));
+      const now = Date.now;
+      Date.now = () => 1e12;  // the clock stands still: both changes in one millisecond
+      try {
+        Module.FS.writeFile(file, 'first');
+        await copy();
+        Module.FS.writeFile(file, 'second');
+        await copy();
+      } finally {
+        Date.now = now;
+      }
+    }, file);
+    await page.reload();
+    await started();
+    assert.equal(await page.evaluate((file) => Module.FS.readFile(file, { encoding: 'utf8' }), file), 'second');
+  }));
