@@ -258,6 +258,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     mutable btVector3 ownNormal{0, 0, 0};
 };
 
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, bool onlyStatic)
+        : ClosestConvexResultCallback(from, to), staticOnly(onlyStatic) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return obj->hasContactResponse() && (!staticOnly || obj->isStaticObject());
+    }
+    bool staticOnly;
+};
+
 constexpr std::size_t kReserve = 256;
 
 // The solver sizes its scratch pools to exactly what a step needs, so every new record island
@@ -995,6 +1005,27 @@ void PhysicsWorld::raycastBatch(std::span<const Ray> rays, std::span<RayHit> hit
         h.normal = fromBt(bestNormal).normalized();
         h.distance = best;
     }
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RayHit& hit,
+                              bool staticOnly) const {
+    Vec3 n = dir.normalized();
+    if (n == Vec3{} || !(maxDistance > 0) || !finite(maxDistance) || !finite(origin) ||
+        !(radius > 0) || !finite(radius)) {
+        return false;
+    }
+    btVector3 from = toBt(origin), to = toBt(origin + n * maxDistance);
+    btSphereShape ball(radius);
+    SweepCallback cb(from, to, staticOnly);
+    impl_->world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) return false;
+    hit.body = impl_->idOf(cb.m_hitCollisionObject);
+    hit.userData = impl_->slots[hit.body.index].user;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
 }
 
 }  // namespace eng

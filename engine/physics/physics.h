@@ -151,6 +151,12 @@ class PhysicsWorld {
     /// hits[i] answers rays[i], with an empty body for a miss; the same answers as raycast.
     void raycastBatch(std::span<const Ray> rays, std::span<RayHit> hits, bool hitTriggers = false,
                       RayFilter filter = {}) const;
+    /// Closest contact of a sphere of `radius` moved from origin along dir within maxDistance
+    /// metres; distance is how far its centre travels before it touches, point and normal are
+    /// on the surface it touches. Triggers are passed through, and with staticOnly every body
+    /// that moves by itself (characters, thrown balls) as well.
+    bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RayHit& hit,
+                    bool staticOnly = true) const;
 
     /// Dynamic bodies that were awake in the last step, to copy their poses back to the scene.
     /// f(BodyId, std::uint64_t userData, Vec3 pos, Quat rot)

@@ -368,6 +368,15 @@ bool World::raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit, b
     return hit.collider != nullptr;
 }
 
+bool World::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RaycastHit& hit,
+                       bool staticOnly) {
+    if (anyDirty_) syncIn();
+    RayHit h;
+    if (!physics_.sphereCast(origin, radius, dir, maxDistance, h, staticOnly)) return false;
+    hit = hitOf(h);
+    return hit.collider != nullptr;
+}
+
 void World::raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore) {
     if (anyDirty_) syncIn();
     if (rayHits_.size() < rays.size()) rayHits_.resize(rays.size());
