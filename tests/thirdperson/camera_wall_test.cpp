@@ -23,10 +23,10 @@ class CameraWallTest : public PackageTest {
         cam->setOrbit(0, 0);
     }
     /// A wall across the view whose face towards the player is `face` metres behind it.
-    GameObject& wallBehind(float face) { return box("Wall", {0, 1.5f, -face - 0.25f}, {6, 3, 0.5f}); }
-    float cameraDistance() {
-        return distance(cam->transform().position(), Vec3{0, 1.5f, 0});
+    GameObject& wallBehind(float face) {
+        return box("Wall", {0, 1.5f, -face - 0.25f}, {6, 3, 0.5f});
     }
+    float cameraDistance() { return distance(cam->transform().position(), Vec3{0, 1.5f, 0}); }
 
     ThirdPersonController* player = nullptr;
     ThirdPersonCamera* cam = nullptr;
