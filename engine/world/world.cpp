@@ -377,6 +377,20 @@ bool World::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, R
     return hit.collider != nullptr;
 }
 
+bool World::columnCast(const Column& column, Vec3 dir, float maxDistance, RaycastHit& hit,
+                       RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    RayHit h;
+    if (!physics_.columnCast(column, dir, maxDistance, h, rayFilter(ignore))) return false;
+    hit = hitOf(h);
+    return hit.collider != nullptr;
+}
+
+Vec3 World::columnPushOut(const Column& column, RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    return physics_.columnPushOut(column, rayFilter(ignore));
+}
+
 void World::raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore) {
     if (anyDirty_) syncIn();
     if (rayHits_.size() < rays.size()) rayHits_.resize(rays.size());

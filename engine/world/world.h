@@ -138,6 +138,12 @@ class World final : public System {
     /// colliders stop it.
     bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RaycastHit& hit,
                     bool staticOnly = true);
+    /// A walking character's column moved along dir (see PhysicsWorld::columnCast); triggers
+    /// never stop it.
+    bool columnCast(const Column& column, Vec3 dir, float maxDistance, RaycastHit& hit,
+                    RayIgnore ignore = {});
+    /// The horizontal move out of the solid colliders the column overlaps, zero when clear.
+    Vec3 columnPushOut(const Column& column, RayIgnore ignore = {});
 
     // ---- Navigation --------------------------------------------------------------------------
     /// The loaded scene's mesh (null when the scene has nothing walkable or the bake failed).
