@@ -38,7 +38,7 @@ Player buildPlayer(Runtime& rt, const Hud& hud) {
     player.transform().setPosition({-21, 0, 6});
     player.transform().setEulerAngles({0, -90, 0});  // as spawn 0, so the camera starts behind
     characterBody(player);
-    player.addComponent<Animator>();
+    auto& pose = player.addComponent<Animator>();
     dress(player, kPlayerLook, kPlayerPortrait);
     player.addComponent<ThirdPersonController>();
     p.input = &player.addComponent<ThirdPersonInput>();
@@ -50,6 +50,9 @@ Player buildPlayer(Runtime& rt, const Hud& hud) {
     standToggle.target = &hud.stand->gameObject();
     hub.OnSit.addPersistent(standToggle, "Show");
     hub.OnStand.addPersistent(standToggle, "Hide");
+    // The seat places and parents the body; its pose is this scene's to choose.
+    hub.OnSit.addPersistent(pose, "Play", "Sitting");
+    hub.OnStand.addPersistent(pose, "Play", "Idle");
 
     auto& camObj = rt.createObject("PlayerCamera");
     p.camera = &camObj;

@@ -100,13 +100,25 @@ void ThirdPersonCamera::place(bool snap) {
 
     Quat rot = Quat::euler(pitch_, yaw_, 0);
     Vec3 offset = rot * Vec3{current_.rightOffset, 0, -current_.distance};
-    float len = offset.length();
-    if (cameraCollision && len > 1e-4f)
-        if (World* w = World::current()) {
-            RaycastHit hit;
-            if (thirdperson::raycastIgnoring(*w, *t, pivot_, offset, len, hit))
-                offset = offset * (std::max(0.0f, hit.distance - collisionMargin) / len);
-        }
+    const float len = offset.length();
+    if (len > 1e-4f) {
+        float clear = 1;
+        if (cameraCollision)
+            if (World* w = World::current()) {
+                // A ball as wide as the margin, so the near plane stays out of the wall too.
+                RaycastHit hit;
+                if (w->sphereCast(pivot_, collisionMargin, offset, len, hit))
+                    clear = hit.distance / len;
+            }
+        // In front of a wall at once; back out gently, so a pillar passing by does not jolt.
+        if (snap || clear < reach_)
+            reach_ = clear;
+        else
+            reach_ = lerp(reach_, clear, 1 - std::exp(-returnSpeed * dt));
+        // Closer than this the view would be inside the player's head.
+        float shown = std::max(reach_ * len, std::min(minDistance, len));
+        offset = offset * (shown / len);
+    }
     transform().setPositionAndRotation(pivot_ + offset, rot);
     if (Camera* cam = getComponent<Camera>()) cam->fieldOfView = current_.fov;
 }

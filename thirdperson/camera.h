@@ -31,8 +31,10 @@ class ThirdPersonCamera : public eng::Behaviour<ThirdPersonCamera, PackageBehavi
     float minPitch = -20, maxPitch = 60;  ///< degrees
     float followSpeed = 12;               ///< 1/s, how fast the pivot catches up; 0 snaps
     float blendSpeed = 4;                 ///< 1/s, how fast a blended state change settles
-    bool cameraCollision = true;          ///< pull in when something stands between
+    bool cameraCollision = true;          ///< pull in when a wall stands between
     float collisionMargin = 0.2f;         ///< metres kept in front of what it pulls in to
+    float minDistance = 0.8f;             ///< metres from the pivot it never comes closer than
+    float returnSpeed = 3;                ///< 1/s, how fast it eases back out once clear
 
     /// Switches to the named state, blending from the current view or jumping to it. An
     /// unknown name logs a warning and keeps the current state.
@@ -59,6 +61,7 @@ class ThirdPersonCamera : public eng::Behaviour<ThirdPersonCamera, PackageBehavi
     CameraState current_, target_;
     std::string currentName_;
     float yaw_ = 0, pitch_ = 10;
+    float reach_ = 1;  ///< part of the framing's distance in use while pulled in
     eng::Vec3 pivot_{};
     bool placed_ = false;
     bool aligning_ = false;  ///< swinging behind the target

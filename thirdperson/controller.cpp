@@ -93,72 +93,40 @@ void ThirdPersonController::fixedUpdate() {
     if (Animator* a = animator_.get()) drive(*a);
 }
 
+Column ThirdPersonController::column(Vec3 pos) const {
+    // Above the ledges it walks onto, up to the top of its head: a chair seat or a desk top
+    // stops it however it comes at them, a step does not.
+    const float lift = std::min(stepHeight, capsuleHeight * 0.5f);
+    return {pos + Vec3::up() * lift, capsuleRadius, capsuleHeight - lift};
+}
+
 Vec3 ThirdPersonController::slide(World& world, Vec3 pos, Vec3 move) const {
-    const float r = capsuleRadius;
-    const float heights[2] = {stepHeight + 0.1f, capsuleHeight * 0.7f};
-    // Rays from the capsule's axis and from both sides of it, so corners are seen too.
-    const float sideOffset = 0.7f * r;
-    const float sideReach = std::sqrt(r * r - sideOffset * sideOffset);
+    const RayIgnore self{&gameObject(), true};
     for (int iter = 0; iter < 3; ++iter) {
-        float len = move.length();
+        const float len = move.length();
         if (len < 1e-5f) break;
-        Vec3 dir = move / len;
-        Vec3 side = cross(Vec3::up(), dir).normalized() * sideOffset;
-        Ray rays[6];
-        float reaches[6];
-        int k = 0;
-        for (float h : heights) {
-            for (int s = -1; s <= 1; ++s, ++k) {
-                reaches[k] = (s == 0 ? r : sideReach) + kSkin;
-                rays[k] = {pos + Vec3::up() * h + side * static_cast<float>(s), dir,
-                           reaches[k] + len};
-            }
+        const Vec3 dir = move / len;
+        RaycastHit hit;
+        if (!world.columnCast(column(pos), dir, len + kSkin, hit, self)) {
+            pos += move;
+            break;
         }
-        RaycastHit hits[6];
-        thirdperson::raycastBatchIgnoring(world, gameObject(), rays, hits);
-        float allowed = len;
-        Vec3 normal{};
-        bool blocked = false;
-        for (int i = 0; i < 6; ++i) {
-            if (!hits[i].collider) continue;
-            float free = std::max(0.0f, hits[i].distance - reaches[i]);
-            if (free < allowed) {
-                allowed = free;
-                normal = hits[i].normal;
-                blocked = true;
-            }
-        }
+        // Up to the skin's width off the surface, whatever the angle it is met at.
+        const float facing = -dot(dir, hit.normal);
+        const float allowed = std::clamp(hit.distance - kSkin / std::max(facing, 0.05f), 0.0f, len);
         pos += dir * allowed;
-        if (!blocked) break;
-        Vec3 n = flat(normal).normalized();
+        const Vec3 n = flat(hit.normal).normalized();
         if (n.sqrLength() < 1e-6f) break;
-        Vec3 rest = dir * (len - allowed);
+        const Vec3 rest = dir * (len - allowed);
         move = rest - n * dot(rest, n);
     }
     return pos;
 }
 
 Vec3 ThirdPersonController::depenetrate(World& world, Vec3 pos) const {
-    // Pushes the capsule out of walls it got too close to (a corner the side rays missed, a
-    // door swinging into it).
-    const float r = capsuleRadius;
-    const float heights[2] = {stepHeight + 0.1f, capsuleHeight * 0.7f};
-    Ray rays[16];
-    for (int k = 0; k < 16; ++k) {
-        float a = static_cast<float>(k % 8) * 45.0f * kDeg2Rad;
-        rays[k] = {pos + Vec3::up() * heights[k / 8], {std::sin(a), 0, std::cos(a)}, r};
-    }
-    RaycastHit hits[16];
-    thirdperson::raycastBatchIgnoring(world, gameObject(), rays, hits);
-    Vec3 push{};
-    for (int k = 0; k < 16; ++k) {
-        if (!hits[k].collider) continue;
-        float depth = r - hits[k].distance;
-        Vec3 out = rays[k].dir * -depth;
-        if (std::fabs(out.x) > std::fabs(push.x)) push.x = out.x;
-        if (std::fabs(out.z) > std::fabs(push.z)) push.z = out.z;
-    }
-    return pos + push;
+    // Out of what it ended up in anyway: a door swinging into it, a collider switched back on
+    // around it.
+    return pos + world.columnPushOut(column(pos), {&gameObject(), true});
 }
 
 Vec3 ThirdPersonController::fall(World& world, Vec3 pos, float dt) {

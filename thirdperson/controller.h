@@ -50,6 +50,7 @@ class ThirdPersonController : public eng::Behaviour<ThirdPersonController, Packa
     static void reflect(eng::Reflect<ThirdPersonController>& r);
 
   private:
+    eng::Column column(eng::Vec3 pos) const;
     eng::Vec3 slide(eng::World& world, eng::Vec3 pos, eng::Vec3 move) const;
     eng::Vec3 depenetrate(eng::World& world, eng::Vec3 pos) const;
     eng::Vec3 fall(eng::World& world, eng::Vec3 pos, float dt);

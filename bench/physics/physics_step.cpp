@@ -134,9 +134,29 @@ void BM_Raycast200(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 
+// The follow camera's query, against every solid body so that it compares with the ray.
+void BM_SphereCast200(benchmark::State& state) {
+    Scene scene(false);
+    for (int i = 0; i < 600; ++i) scene.step();
+    RayHit hit;
+    scene.world.sphereCast({0, 1, 0}, 0.2f, {1, 0, 0}, 30, hit, false);
+    long allocs = testsupport::heapAllocations();
+    int n = 0;
+    for (auto _ : state) {
+        float a = static_cast<float>(n++ % 64) * 0.098f;
+        bool got = scene.world.sphereCast({0, 1, 0}, 0.2f, {std::cos(a), -0.05f, std::sin(a)}, 30,
+                                          hit, false);
+        benchmark::DoNotOptimize(got);
+    }
+    state.counters["allocs_per_cast"] =
+        static_cast<double>(testsupport::heapAllocations() - allocs) /
+        static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_Step200Settled);
 BENCHMARK(BM_Step200Bouncing);
 BENCHMARK(BM_Raycast200);
+BENCHMARK(BM_SphereCast200);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "missions/mission_manager.h"
 #include "services/platform_services.h"
 #include "support/alloc_counter.h"
+#include "thirdperson/camera.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ void BM_SchoolIdleFrame(benchmark::State& state) {
     measureFrames(state, s);
 }
 BENCHMARK(BM_SchoolIdleFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the follow camera's wall check off: the difference is what it costs.
+void BM_SchoolIdleFrameNoCameraCollision(benchmark::State& state) {
+    School s;
+    s.seconds(5.1);
+    if (auto* cam = s.rt.findObjectOfType<ThirdPersonCamera>()) cam->cameraCollision = false;
+    measureFrames(state, s);
+}
+BENCHMARK(BM_SchoolIdleFrameNoCameraCollision)->Unit(benchmark::kMicrosecond);
 
 void BM_SchoolMission0Frame(benchmark::State& state) {
     School s;

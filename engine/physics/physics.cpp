@@ -202,6 +202,186 @@ bool raySimple(const Slot& s, const btCollisionObject& obj, const btVector3& fro
     return hit;
 }
 
+// ---- Columns against simple shapes -----------------------------------------------------------
+// A walking character's column against an upright box or capsule, or a sphere, is a circle
+// against that shape's cross-section in the ground plane, worked out here; meshes and tilted
+// shapes go to Bullet's convex tests. Plane coordinates are (x, z).
+
+struct Flat {
+    btScalar x = 0, z = 0;
+};
+
+// A body cut across at the column's heights: a rectangle (a box) or a disc.
+struct Footprint {
+    bool rect = false;
+    btVector3 centre{0, 0, 0};           // world; y unused
+    btVector3 ax{1, 0, 0}, az{0, 0, 1};  // the rectangle's axes, horizontal
+    btScalar hx = 0, hz = 0;             // half sizes; a disc's radius is hx
+    Flat local(const btVector3& v) const { return {v.dot(ax), v.dot(az)}; }
+    btVector3 world(Flat f) const { return ax * f.x + az * f.z; }
+};
+
+enum class Cut { None, Simple, Bullet };
+
+// How the heights bottom..top cut the body.
+Cut footprintOf(const Slot& s, const btCollisionObject& obj, btScalar bottom, btScalar top,
+                Footprint& f) {
+    const btTransform& tr = obj.getWorldTransform();
+    const btMatrix3x3& basis = tr.getBasis();
+    const btVector3 c = tr * s.rayOffset;
+    const bool upright = std::fabs(basis.getColumn(1).y()) > btScalar(1 - 1e-4);
+    f.centre = btVector3(c.x(), 0, c.z());
+    // The vertical gap between the column and a segment along y, swollen to a round shape.
+    auto disc = [&](btScalar r, btScalar half) {
+        const btScalar dy = std::max({btScalar(0), bottom - (c.y() + half), (c.y() - half) - top});
+        if (dy >= r) return Cut::None;
+        f.rect = false;
+        f.hx = std::sqrt(r * r - dy * dy);
+        f.ax = btVector3(1, 0, 0), f.az = btVector3(0, 0, 1);
+        return Cut::Simple;
+    };
+    switch (s.rayShape) {
+        case ShapeType::Box: {
+            if (!upright) return Cut::Bullet;
+            const btScalar hy = s.raySize.y();
+            if (c.y() + hy <= bottom || c.y() - hy >= top) return Cut::None;
+            f.rect = true;
+            f.ax = basis.getColumn(0), f.az = basis.getColumn(2);
+            f.ax.setY(0), f.az.setY(0);
+            f.ax.normalize(), f.az.normalize();
+            f.hx = s.raySize.x(), f.hz = s.raySize.z();
+            return Cut::Simple;
+        }
+        case ShapeType::Sphere:
+            return disc(s.raySize.x(), 0);
+        case ShapeType::Capsule:
+            return upright ? disc(s.raySize.x(), s.raySize.y()) : Cut::Bullet;
+        case ShapeType::Mesh:
+            break;
+    }
+    return Cut::Bullet;
+}
+
+btScalar signOf(btScalar v) {
+    return v < 0 ? btScalar(-1) : btScalar(1);
+}
+
+// Signed distance from a circle of radius r at p to the footprint (negative: overlapping),
+// with the direction that leads out of it.
+btScalar gapTo(const Footprint& f, Flat p, btScalar r, Flat& out) {
+    if (!f.rect) {
+        const btScalar d = std::sqrt(p.x * p.x + p.z * p.z);
+        out = d > 0 ? Flat{p.x / d, p.z / d} : Flat{1, 0};
+        return d - f.hx - r;
+    }
+    const btScalar qx = std::fabs(p.x) - f.hx, qz = std::fabs(p.z) - f.hz;
+    if (qx > 0 || qz > 0) {
+        const btScalar ox = std::max(qx, btScalar(0)), oz = std::max(qz, btScalar(0));
+        const btScalar d = std::sqrt(ox * ox + oz * oz);
+        out = {signOf(p.x) * ox / d, signOf(p.z) * oz / d};
+        return d - r;
+    }
+    // Inside the rectangle itself: out through the nearer side.
+    if (qx > qz) {
+        out = {signOf(p.x), 0};
+        return qx - r;
+    }
+    out = {0, signOf(p.z)};
+    return qz - r;
+}
+
+// Entering hit of p + t d (d of unit length, p outside) on a circle of radius r at c.
+bool enterCircle(Flat p, Flat d, btScalar len, Flat c, btScalar r, btScalar& t, Flat& n) {
+    const Flat m{p.x - c.x, p.z - c.z};
+    const btScalar b = m.x * d.x + m.z * d.z, cc = m.x * m.x + m.z * m.z - r * r;
+    if (cc <= 0 || b >= 0) return false;
+    const btScalar disc = b * b - cc;
+    if (disc < 0) return false;
+    const btScalar at = -b - std::sqrt(disc);
+    if (at > len) return false;
+    t = std::max(at, btScalar(0));
+    n = {(m.x + d.x * t) / r, (m.z + d.z * t) / r};
+    return true;
+}
+
+// Entering hit of p + t d on the rectangle |x| <= hx, |z| <= hz.
+bool enterRect(Flat p, Flat d, btScalar len, btScalar hx, btScalar hz, btScalar& t, Flat& n) {
+    btScalar enter = 0, leave = len;
+    int axis = -1;
+    const btScalar po[2] = {p.x, p.z}, dd[2] = {d.x, d.z}, half[2] = {hx, hz};
+    for (int i = 0; i < 2; ++i) {
+        if (std::fabs(dd[i]) < btScalar(1e-12)) {
+            if (po[i] < -half[i] || po[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - po[i]) / dd[i], t2 = (half[i] - po[i]) / dd[i];
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) enter = t1, axis = i;
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;
+    t = enter;
+    n = axis == 0 ? Flat{-signOf(d.x), 0} : Flat{0, -signOf(d.z)};
+    return true;
+}
+
+// First touch of a circle of radius r moved from p along d (unit) within len, on the
+// footprint: the footprint grown by r, a rounded rectangle or a larger disc, against a ray.
+bool castOn(const Footprint& f, Flat p, Flat d, btScalar len, btScalar r, btScalar& t, Flat& n) {
+    Flat out;
+    if (gapTo(f, p, r, out) <= 0) {
+        // Already in it: only a move further in is stopped.
+        if (out.x * d.x + out.z * d.z >= 0) return false;
+        t = 0, n = out;
+        return true;
+    }
+    if (!f.rect) return enterCircle(p, d, len, {0, 0}, f.hx + r, t, n);
+    bool hit = false;
+    btScalar best = len, at = 0;
+    Flat nn;
+    if (enterRect(p, d, best, f.hx + r, f.hz, at, nn)) hit = true, best = at, n = nn;
+    if (enterRect(p, d, best, f.hx, f.hz + r, at, nn)) hit = true, best = at, n = nn;
+    for (int i = 0; i < 4; ++i) {
+        const Flat corner{(i & 1) ? f.hx : -f.hx, (i & 2) ? f.hz : -f.hz};
+        if (enterCircle(p, d, best, corner, r, at, nn)) hit = true, best = at, n = nn;
+    }
+    t = best;
+    return hit;
+}
+
+// Bullet's sweep of the column's cylinder against one body, for the shapes not worked out here.
+struct ColumnSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ColumnSweep(const btVector3& from, const btVector3& to, const btVector3& dir)
+        : ClosestConvexResultCallback(from, to), along(dir) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
+        const btVector3 n =
+            world ? r.m_hitNormalLocal
+                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(along) >= 0) return 1;  // moving along it or away from it
+        return ClosestConvexResultCallback::addSingleResult(r, world);
+    }
+    btVector3 along;
+};
+
+// The deepest overlap Bullet finds between the column's cylinder and one body.
+struct ColumnContact : btCollisionWorld::ContactResultCallback {
+    explicit ColumnContact(const btCollisionObject* self) : column(self) {}
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() >= 0) return 0;
+        btVector3 n = cp.m_normalWorldOnB;
+        if (a->getCollisionObject() != column) n = -n;  // the column was B
+        n.setY(0);
+        if (n.length2() < btScalar(1e-8)) return 0;
+        const btVector3 p = n.normalized() * -cp.getDistance();
+        if (p.length2() > push.length2()) push = p;
+        return 0;
+    }
+    const btCollisionObject* column;
+    btVector3 push{0, 0, 0};
+};
+
 // Whether a ray test looks at this body at all.
 bool rayConsiders(const Slot& s, const btCollisionObject& obj, bool hitTriggers,
                   const RayFilter& filter) {
@@ -256,6 +436,16 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     mutable btScalar ownFraction = 1;
     mutable const btCollisionObject* ownObject = nullptr;
     mutable btVector3 ownNormal{0, 0, 0};
+};
+
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const btVector3& from, const btVector3& to, bool onlyStatic)
+        : ClosestConvexResultCallback(from, to), staticOnly(onlyStatic) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return obj->hasContactResponse() && (!staticOnly || obj->isStaticObject());
+    }
+    bool staticOnly;
 };
 
 constexpr std::size_t kReserve = 256;
@@ -317,6 +507,25 @@ struct PhysicsWorld::Impl {
         for (Slot& s : slots) {
             if (s.body && s.inWorld) world.removeRigidBody(s.body.get());
         }
+    }
+
+    // Solid bodies whose bounds reach into lo..hi, into nearby.
+    void gatherSolid(const btVector3& lo, const btVector3& hi, const RayFilter& filter) const {
+        struct Gather : btBroadphaseAabbCallback {
+            const Impl* world;
+            const RayFilter* filter;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const Slot& s = world->slots[static_cast<std::size_t>(obj->getUserIndex())];
+                if (rayConsiders(s, *obj, false, *filter))
+                    world->nearby.push_back({obj, proxy->m_aabbMin, proxy->m_aabbMax});
+                return true;
+            }
+        } gather;
+        nearby.clear();
+        gather.world = this;
+        gather.filter = &filter;
+        const_cast<btDbvtBroadphase&>(broadphase).aabbTest(lo, hi, gather);
     }
 
     Slot* get(BodyId id) {
@@ -995,6 +1204,132 @@ void PhysicsWorld::raycastBatch(std::span<const Ray> rays, std::span<RayHit> hit
         h.normal = fromBt(bestNormal).normalized();
         h.distance = best;
     }
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RayHit& hit,
+                              bool staticOnly) const {
+    Vec3 n = dir.normalized();
+    if (n == Vec3{} || !(maxDistance > 0) || !finite(maxDistance) || !finite(origin) ||
+        !(radius > 0) || !finite(radius)) {
+        return false;
+    }
+    btVector3 from = toBt(origin), to = toBt(origin + n * maxDistance);
+    btSphereShape ball(radius);
+    SweepCallback cb(from, to, staticOnly);
+    impl_->world.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), from),
+                                 btTransform(btQuaternion::getIdentity(), to), cb);
+    if (!cb.hasHit()) return false;
+    hit.body = impl_->idOf(cb.m_hitCollisionObject);
+    hit.userData = impl_->slots[hit.body.index].user;
+    hit.point = fromBt(cb.m_hitPointWorld);
+    hit.normal = fromBt(cb.m_hitNormalWorld).normalized();
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+bool PhysicsWorld::columnCast(const Column& column, Vec3 dir, float maxDistance, RayHit& hit,
+                              RayFilter filter) const {
+    const Vec3 n = Vec3{dir.x, 0, dir.z}.normalized();
+    const float r = column.radius, h = column.height;
+    if (n == Vec3{} || !(maxDistance > 0) || !finite(maxDistance) || !finite(column.base) ||
+        !(r > 0) || !finite(r) || !(h > 0) || !finite(h))
+        return false;
+    const btVector3 base = toBt(column.base), d = toBt(n);
+    const btVector3 end = base + d * maxDistance;
+    btVector3 lo = base, hi = base;
+    lo.setMin(end), hi.setMax(end);
+    impl_->gatherSolid(lo - btVector3(r, 0, r), hi + btVector3(r, h, r), filter);
+
+    const Impl& w = *impl_;
+    const btScalar bottom = base.y(), top = base.y() + h;
+    btScalar best = maxDistance;
+    const btCollisionObject* bestObj = nullptr;
+    btVector3 bestNormal(0, 0, 0);
+    for (const Impl::Nearby& near : w.nearby) {
+        const btCollisionObject* obj = near.object;
+        const Slot& s = w.slots[static_cast<std::size_t>(obj->getUserIndex())];
+        Footprint f;
+        btScalar t = 0;
+        btVector3 nrm;
+        switch (footprintOf(s, *obj, bottom, top, f)) {
+            case Cut::None:
+                continue;
+            case Cut::Simple: {
+                Flat fn;
+                if (!castOn(f, f.local(base - f.centre), f.local(d), best, r, t, fn)) continue;
+                nrm = f.world(fn);
+                break;
+            }
+            case Cut::Bullet: {
+                btCylinderShape cylinder(btVector3(r, h / 2, r));
+                const btVector3 up(0, h / 2, 0);
+                const btTransform from(btMatrix3x3::getIdentity(), base + up),
+                    to(btMatrix3x3::getIdentity(), base + up + d * best);
+                ColumnSweep cb(from.getOrigin(), to.getOrigin(), d);
+                btCollisionWorld::objectQuerySingle(
+                    &cylinder, from, to, const_cast<btCollisionObject*>(obj),
+                    obj->getCollisionShape(), obj->getWorldTransform(), cb, 0);
+                if (!cb.hasHit()) continue;
+                t = cb.m_closestHitFraction * best;
+                nrm = cb.m_hitNormalWorld;
+                nrm.setY(0);
+                if (nrm.length2() < btScalar(1e-8)) continue;  // met from above or below
+                nrm.normalize();
+                break;
+            }
+        }
+        best = t, bestObj = obj, bestNormal = nrm;
+    }
+    if (!bestObj) return false;
+    hit.body = w.idOf(bestObj);
+    hit.userData = w.slots[hit.body.index].user;
+    hit.normal = fromBt(bestNormal);
+    hit.point = fromBt(base + d * best - bestNormal * r + btVector3(0, h / 2, 0));
+    hit.distance = best;
+    return true;
+}
+
+Vec3 PhysicsWorld::columnPushOut(const Column& column, RayFilter filter) const {
+    const float r = column.radius, h = column.height;
+    if (!finite(column.base) || !(r > 0) || !finite(r) || !(h > 0) || !finite(h)) return {};
+    const btVector3 base = toBt(column.base);
+    impl_->gatherSolid(base - btVector3(r, 0, r), base + btVector3(r, h, r), filter);
+
+    const Impl& w = *impl_;
+    const btScalar bottom = base.y(), top = base.y() + h;
+    Vec3 push{};
+    // Per axis the largest: two walls of a corner both count, one wall met twice does not.
+    auto take = [&push](Vec3 p) {
+        if (std::fabs(p.x) > std::fabs(push.x)) push.x = p.x;
+        if (std::fabs(p.z) > std::fabs(push.z)) push.z = p.z;
+    };
+    for (const Impl::Nearby& near : w.nearby) {
+        const btCollisionObject* obj = near.object;
+        const Slot& s = w.slots[static_cast<std::size_t>(obj->getUserIndex())];
+        Footprint f;
+        switch (footprintOf(s, *obj, bottom, top, f)) {
+            case Cut::None:
+                continue;
+            case Cut::Simple: {
+                Flat out;
+                const btScalar gap = gapTo(f, f.local(base - f.centre), r, out);
+                if (gap < 0) take(fromBt(f.world(out) * -gap));
+                break;
+            }
+            case Cut::Bullet: {
+                btCylinderShape cylinder(btVector3(r, h / 2, r));
+                btCollisionObject probe;
+                probe.setCollisionShape(&cylinder);
+                probe.setWorldTransform(
+                    btTransform(btMatrix3x3::getIdentity(), base + btVector3(0, h / 2, 0)));
+                ColumnContact cb(&probe);
+                impl_->world.contactPairTest(&probe, const_cast<btCollisionObject*>(obj), cb);
+                take(fromBt(cb.push));
+                break;
+            }
+        }
+    }
+    return push;
 }
 
 }  // namespace eng

@@ -78,6 +78,12 @@ struct Ray {
     float maxDistance = 0;
 };
 
+/// An upright cylinder: the room a walking character takes above the ledges it steps onto.
+struct Column {
+    Vec3 base;                     ///< centre of its bottom face
+    float radius = 0, height = 0;  ///< metres
+};
+
 /// Leaves bodies out of a ray test by their user data (true: the ray passes through).
 struct RayFilter {
     bool (*skip)(const void* context, std::uint64_t userData) = nullptr;
@@ -151,6 +157,21 @@ class PhysicsWorld {
     /// hits[i] answers rays[i], with an empty body for a miss; the same answers as raycast.
     void raycastBatch(std::span<const Ray> rays, std::span<RayHit> hits, bool hitTriggers = false,
                       RayFilter filter = {}) const;
+    /// Closest contact of a sphere of `radius` moved from origin along dir within maxDistance
+    /// metres; distance is how far its centre travels before it touches, point and normal are
+    /// on the surface it touches. Triggers are passed through, and with staticOnly every body
+    /// that moves by itself (characters, thrown balls) as well.
+    bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RayHit& hit,
+                    bool staticOnly = true) const;
+    /// First solid body the column meets moved along the horizontal part of dir within
+    /// maxDistance metres: distance is how far it travels, point and normal (horizontal, towards
+    /// the column) where it touches. A body it already overlaps stops it only when the move
+    /// goes further in. Triggers are passed through.
+    bool columnCast(const Column& column, Vec3 dir, float maxDistance, RayHit& hit,
+                    RayFilter filter = {}) const;
+    /// The horizontal move that takes the column out of the solid bodies it overlaps (per
+    /// axis the largest any of them asks for); zero when it overlaps none.
+    Vec3 columnPushOut(const Column& column, RayFilter filter = {}) const;
 
     /// Dynamic bodies that were awake in the last step, to copy their poses back to the scene.
     /// f(BodyId, std::uint64_t userData, Vec3 pos, Quat rot)

@@ -368,6 +368,29 @@ bool World::raycast(Vec3 origin, Vec3 dir, float maxDistance, RaycastHit& hit, b
     return hit.collider != nullptr;
 }
 
+bool World::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RaycastHit& hit,
+                       bool staticOnly) {
+    if (anyDirty_) syncIn();
+    RayHit h;
+    if (!physics_.sphereCast(origin, radius, dir, maxDistance, h, staticOnly)) return false;
+    hit = hitOf(h);
+    return hit.collider != nullptr;
+}
+
+bool World::columnCast(const Column& column, Vec3 dir, float maxDistance, RaycastHit& hit,
+                       RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    RayHit h;
+    if (!physics_.columnCast(column, dir, maxDistance, h, rayFilter(ignore))) return false;
+    hit = hitOf(h);
+    return hit.collider != nullptr;
+}
+
+Vec3 World::columnPushOut(const Column& column, RayIgnore ignore) {
+    if (anyDirty_) syncIn();
+    return physics_.columnPushOut(column, rayFilter(ignore));
+}
+
 void World::raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore) {
     if (anyDirty_) syncIn();
     if (rayHits_.size() < rays.size()) rayHits_.resize(rays.size());

@@ -134,6 +134,16 @@ class World final : public System {
     /// Several rays close together (a character's probes around itself) cast as one; hits[i]
     /// answers rays[i], with no collider for a miss. Triggers are never hit.
     void raycastBatch(std::span<const Ray> rays, std::span<RaycastHit> hits, RayIgnore ignore = {});
+    /// A sphere moved along dir (see PhysicsWorld::sphereCast); by default only static
+    /// colliders stop it.
+    bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, RaycastHit& hit,
+                    bool staticOnly = true);
+    /// A walking character's column moved along dir (see PhysicsWorld::columnCast); triggers
+    /// never stop it.
+    bool columnCast(const Column& column, Vec3 dir, float maxDistance, RaycastHit& hit,
+                    RayIgnore ignore = {});
+    /// The horizontal move out of the solid colliders the column overlaps, zero when clear.
+    Vec3 columnPushOut(const Column& column, RayIgnore ignore = {});
 
     // ---- Navigation --------------------------------------------------------------------------
     /// The loaded scene's mesh (null when the scene has nothing walkable or the bake failed).

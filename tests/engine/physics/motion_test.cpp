@@ -289,4 +289,31 @@ TEST(Raycast, hits_the_first_solid_body_and_skips_triggers_unless_asked) {
     EXPECT_EQ(hit.userData, 2u);
 }
 
+TEST(SphereCast, stops_a_radius_before_the_first_static_body_and_passes_moving_ones) {
+    PhysicsWorld world;
+    BodyDesc wall = box({0, 0, 6}, {2, 2, 0.5f});  // its face is at z = 5.5
+    wall.userData = 1;
+    world.createBody(wall);
+    BodyId mover = world.createBody(physics_test::capsule({0, 0, 3}, 0.4f, 1.8f));
+    BodyDesc trig = box({0, 0, 2}, {0.5f, 0.5f, 0.5f});
+    trig.isTrigger = true;
+    world.createBody(trig);
+
+    RayHit hit;
+    ASSERT_TRUE(world.sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(hit.userData, 1u);
+    EXPECT_NEAR(hit.distance, 5.2f, 0.02f);
+    EXPECT_NEAR(hit.point.z, 5.5f, 0.02f);
+    EXPECT_TRUE(nearlyEqual(hit.normal, {0, 0, -1}, 1e-2f));
+    // A ray past the wall's edge misses it, a sphere as wide as the gap does not.
+    EXPECT_FALSE(world.raycast({2.2f, 0, 0}, {0, 0, 1}, 20, hit));
+    EXPECT_TRUE(world.sphereCast({2.2f, 0, 0}, 0.3f, {0, 0, 1}, 20, hit));
+
+    ASSERT_TRUE(world.sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 20, hit, false));
+    EXPECT_EQ(hit.body, mover);
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 5, hit));  // too short
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 0.3f, {0, 0, -1}, 20, hit));
+    EXPECT_FALSE(world.sphereCast({0, 0, 0}, 0, {0, 0, 1}, 20, hit));
+}
+
 }  // namespace
