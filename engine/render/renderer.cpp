@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/log.h"
@@ -203,6 +205,15 @@ const ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A,
                                 0x2605, 0x2606, 0x2713, 0x2717, 0};
 constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80};
 
+// The face every size is made from, read once for the process: the atlas keeps pointing at it.
+std::vector<char>& fontFile() {
+    static std::vector<char> data = [] {
+        std::ifstream in(SCHOOL_FONT_DIR "/DejaVuSans.ttf", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return data;
+}
+
 }  // namespace
 
 Renderer::Renderer() : lightDir_(Vec3{0.4f, -1.0f, 0.6f}.normalized()) {}
@@ -306,13 +317,17 @@ bool Renderer::init(int msaaSamples) {
     }
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
+    std::vector<char>& face = fontFile();
     for (int i = 0; i < UiPainter::kFontCount; ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = kFontSizes[i] < 40 ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = kFontSizes[i] < 40;
-        ui_.fonts_[i] = io.Fonts->AddFontFromFileTTF(SCHOOL_FONT_DIR "/DejaVuSans.ttf",
-                                                     kFontSizes[i], &cfg, kGlyphRanges);
+        cfg.FontDataOwnedByAtlas = false;
+        ui_.fonts_[i] = face.empty() ? nullptr
+                                     : io.Fonts->AddFontFromMemoryTTF(
+                                           face.data(), static_cast<int>(face.size()),
+                                           kFontSizes[i], &cfg, kGlyphRanges);
         if (!ui_.fonts_[i]) {
             log::warning("Renderer: DejaVuSans.ttf not found, using ImGui's built-in font");
             io.Fonts->Clear();
