@@ -1,6 +1,7 @@
 // Start-up of the real executable: from launching `schoolgame` (a fresh store, the boot screen
-// as a first-time player sees it) to its first frame on screen, which the player logs. Needs a
-// display (Xvfb in CI, where Mesa's llvmpipe draws on the CPU).
+// as a first-time player sees it) to the screenshot of its first frame saved. That is a little
+// more than the first frame: the frame is read back and written as a PNG before it is shown.
+// Needs a display (Xvfb in CI, where Mesa's llvmpipe draws on the CPU).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,8 +18,9 @@ extern char** environ;
 
 namespace {
 
-// Seconds from the launch to the first-frame line, or a negative number when it never came.
-double launchToFirstFrame(const std::string& prefs) {
+// Seconds from the launch to the line that says the screenshot is saved, or a negative number
+// when it never came.
+double launchToFirstFrame(const std::filesystem::path& dir) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -26,10 +28,11 @@ double launchToFirstFrame(const std::string& prefs) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string exe = SCHOOLGAME_PATH, prefsOpt = "--prefs", runOpt = "--run-seconds",
-                runFor = "0.001";
-    char* argv[] = {exe.data(),    prefsOpt.data(), const_cast<char*>(prefs.c_str()),
-                    runOpt.data(), runFor.data(),   nullptr};
+    std::string exe = SCHOOLGAME_PATH, prefs = (dir / "prefs.db").string(),
+                shot = (dir / "first.png").string();
+    std::string args[] = {"--prefs", prefs, "--screenshot", shot, "--after", "0"};
+    char* argv[] = {exe.data(),     args[0].data(), args[1].data(), args[2].data(),
+                    args[3].data(), args[4].data(), args[5].data(), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
@@ -39,7 +42,7 @@ double launchToFirstFrame(const std::string& prefs) {
     if (FILE* in = spawned == 0 ? fdopen(out[0], "r") : nullptr) {
         char line[1024];
         while (std::fgets(line, sizeof line, in))
-            if (seconds < 0 && std::strstr(line, "Player: first frame on screen"))
+            if (seconds < 0 && std::strstr(line, "Renderer: screenshot saved"))
                 seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fclose(in);
@@ -57,7 +60,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        const double s = launchToFirstFrame((dir / "prefs.db").string());
+        const double s = launchToFirstFrame(dir);
         if (s < 0) {
             state.SkipWithError("schoolgame showed no frame");
             break;

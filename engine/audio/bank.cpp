@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
-#endif
-
 // A browser build without threads renders the clips where it starts them.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 #define SCHOOL_BANK_THREADS 0
@@ -33,6 +28,8 @@ std::array<std::size_t, SoundBank::kClips> renderOrder() {
 SoundBank::SoundBank(Render render) : render_(std::move(render)) {}
 
 SoundBank::~SoundBank() {
+    // A game that quits at once waits for the clips being rendered, not for the rest.
+    stop_ = true;
     for (std::thread& t : workers_) t.join();
 }
 
@@ -40,17 +37,10 @@ void SoundBank::start() {
     if (started_) return;
     started_ = true;
 #if SCHOOL_BANK_THREADS
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-    for (unsigned k = 0; k < n; ++k)
-        workers_.emplace_back([this] {
-#ifdef __linux__
-            // Only spare time: start-up on the main thread (the window, the first frame) goes
-            // first, also where the scheduler shares the CPU by process.
-            sched_param idle{};
-            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-#endif
-            work();
-        });
+    // Two workers where the main thread keeps a core of its own for the window and the first
+    // frame, one on a smaller machine.
+    const unsigned n = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+    for (unsigned k = 0; k < n; ++k) workers_.emplace_back([this] { work(); });
 #else
     work();
 #endif
@@ -59,7 +49,7 @@ void SoundBank::start() {
 void SoundBank::work() {
     static const std::array<std::size_t, kClips> order = renderOrder();
     const auto names = clipNames();
-    for (std::size_t k; (k = next_.fetch_add(1)) < kClips;) {
+    for (std::size_t k; !stop_ && (k = next_.fetch_add(1)) < kClips;) {
         const std::size_t i = order[k];
         clips_[i] = render_(names[i]);
         rendered_[i].store(true, std::memory_order_release);

@@ -21,7 +21,7 @@ class SoundBank {
 
     /// `render` makes a clip from its name (tests slow it down or hold it back).
     explicit SoundBank(Render render = synthesize);
-    /// Waits for the clips still being rendered.
+    /// Waits for the clips being rendered; the others are left.
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
@@ -55,7 +55,8 @@ class SoundBank {
     Render render_;
     bool started_ = false;
     std::vector<std::thread> workers_;
-    std::atomic<std::size_t> next_{0};  ///< the next clip a worker takes, in kRenderOrder
+    std::atomic<std::size_t> next_{0};  ///< the next clip a worker takes, in render order
+    std::atomic<bool> stop_{false};
     std::array<PcmClip, kClips> clips_;
     std::array<std::atomic<bool>, kClips> rendered_{};
     std::array<bool, kClips> loaded_{};

@@ -163,7 +163,6 @@ struct Player::Impl {
     Clock::time_point started, last;
     float msSmoothed = 16.7f;
     int code = 0;
-    bool shown = false;  ///< a frame has reached the screen
     bool logging = false;
     Window window;
     Renderer renderer;
@@ -601,11 +600,6 @@ bool Player::step() {
         return false;
     }
     p.window.swap();
-    if (!p.shown) {
-        // What start-up is measured to (bench/startup).
-        p.shown = true;
-        log::info("Player: first frame on screen");
-    }
     return !(options.runSeconds > 0 && elapsed >= options.runSeconds) && !rt_.quitRequested();
 }
 
