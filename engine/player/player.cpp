@@ -589,6 +589,13 @@ bool Player::step() {
     if (p.stats) p.renderer.ui().drawFrameStats(p.msSmoothed);
     if (p.inspector) p.drawInspector();
     p.renderer.endFrame();
+    if (!shotRequest_.empty()) {
+        if (!p.renderer.saveScreenshot(shotRequest_)) {
+            log::error("screenshot failed: " + shotRequest_);
+            p.code = 1;
+        }
+        shotRequest_.clear();
+    }
 
     double elapsed = std::chrono::duration<double>(Impl::Clock::now() - p.started).count();
     if (!options.screenshotPath.empty() && elapsed >= options.screenshotAfter) {

@@ -1,8 +1,10 @@
 // A newcomer's first minutes in a real window (under Xvfb in CI), from a fresh store with the
-// default ad settings, played by real clicks and a real drag of the stick: the boot screen, the
-// menu with both banners, PLAY, the loading screen, the welcome popup, the walk to the first
-// giver, the conversation, the mission panel and the first step. SDL's disk audio driver records
-// what the player hears.
+// default ad settings, played by real clicks, a real drag of the stick and real key taps: the
+// boot screen, the menu with both banners, PLAY, the loading screen, the welcome popup, the walk
+// to the first giver, the conversation, the mission panel and the first step; then the back key's
+// pause and, sitting down without a balloon, the failure popup with its reason. SDL's disk audio
+// driver records what the player hears. The screenshots go to the temporary folder, or to
+// SCHOOLGAME_PLAYTHROUGH_SHOTS when set (docs/screenshots keeps them).
 #ifdef CONTENT_WINDOW_TESTS
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "dialogue/talking_character.h"
 #include "engine/nav/navmesh.h"
 #include "engine/player/player.h"
+#include "engine/render/png.h"
 #include "engine/world/world.h"
 #include "game/support/game_services.h"
 #include "missions/mission_manager.h"
@@ -39,11 +42,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 44100, kChannels = 2, kHeight = 720;
 
 /// One thing the player waits for on screen and then does by real input; `act` says whether
-/// the play moves on to the next step or comes back to this one.
+/// the play moves on to the next step or comes back to this one. While it waits the game runs
+/// `pace` times as fast as real time (waits with nothing to do pass quicker), and with `walkTo`
+/// the stick is held towards that place.
 struct PlayStep {
     const char* what;
+    float pace;
     std::function<bool()> ready;
     std::function<bool()> act;
+    std::function<Vec3()> walkTo = {};
+};
+
+/// A screenshot read back: RGBA rows top first.
+struct Shot {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    /// The colour at a pixel given with the origin bottom-left.
+    eng::Color at(Vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1);
+        const int y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const std::uint8_t* c = &rgba[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
+        return {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f};
+    }
 };
 
 class PlayThroughWindow : public ::testing::Test, protected test_support::GameServices {
@@ -52,16 +72,26 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: window tests run under Xvfb";
         sound = std::filesystem::temp_directory_path() /
                 ("schoolgame_playthrough_" + std::to_string(getpid()) + ".raw");
+        if (const char* d = std::getenv("SDL_AUDIODRIVER")) driver = d;
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
+        const char* dir = std::getenv("SCHOOLGAME_PLAYTHROUGH_SHOTS");
+        shots = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
         startServices(rt, device);
         registerGameScenes(rt, &buildSchool);
         title = "play-through " + std::to_string(getpid());
     }
     void TearDown() override {
         if (!std::getenv("DISPLAY")) return;
+        platform().adScreen().setPresenter(nullptr);
+        platform().consentStandIn().setPresenter(nullptr);
         stopLogging();
         restorePlatform();
+        if (driver.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+        unsetenv("SDL_DISKAUDIOFILE");
         std::filesystem::remove(sound);
     }
 
@@ -72,8 +102,11 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         eng::GameObject* o = find(path);
         return o && o->activeInHierarchy();
     }
+    eng::Rect rectOf(const std::string& path) {
+        return find(path)->getComponent<eng::UiRect>()->screenRect();
+    }
     Vec2 centre(const std::string& path) {
-        const eng::Rect r = find(path)->getComponent<eng::UiRect>()->screenRect();
+        const eng::Rect r = rectOf(path);
         return {r.x + r.w / 2, r.y + r.h / 2};
     }
     void clickAt(Vec2 p) {
@@ -85,6 +118,7 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         EXPECT_TRUE(testsupport::mouseInWindow(title, action, static_cast<int>(p.x),
                                                static_cast<int>(p.y), kHeight));
     }
+    void tapKey(const char* key) { EXPECT_TRUE(testsupport::tapKeyInWindow(title, key)); }
     int bannersShown() {
         int n = 0;
         for (const auto& b : platform().mobileAdsStandIn().banners()) n += b.visible;
@@ -94,6 +128,12 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         MissionManager* mm = MissionManager::instance.get();
         if (!mm || mm->AllMission.empty() || !mm->AllMission[0].StartingPoint) return nullptr;
         return mm->AllMission[0].StartingPoint->getComponent<TalkingCharacter>();
+    }
+    /// The first mission's seat (its last step), where sitting down without a balloon fails.
+    eng::GameObject* firstSeat() {
+        MissionManager& mm = *MissionManager::instance;
+        const Steps& sit = mm.AllMission[0].AllSteps.back();
+        return sit.PointToReachList ? sit.PointToReachList.get() : nullptr;
     }
 
     /// Holds the stick towards the next corner of the path to `goal`, as a thumb does: the
@@ -124,6 +164,27 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         mouse("mousemove", stickCentre + Vec2{stick.x * reach, stick.y * reach});
     }
     static float flatLength(Vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+    /// Puts the thumb on the stick.
+    void holdStick() {
+        stickCentre = centre("Canvas/HUD/Joystick");
+        mouse("mousedown", stickCentre);
+    }
+
+    /// Asks for a screenshot of the frame under way, written as `name`.png in the shots folder.
+    void shoot(eng::Player& player, const std::string& name) {
+        const std::string path = (shots / (name + ".png")).string();
+        player.screenshot(path);
+        pendingShots.push_back(path);
+    }
+    Shot readShot(const std::string& name) {
+        Shot s;
+        std::string error;
+        EXPECT_TRUE(eng::readPng((shots / (name + ".png")).string(), s.rgba, s.w, s.h, &error))
+            << error;
+        EXPECT_EQ(s.w, 1280);
+        EXPECT_EQ(s.h, 720);
+        return s;
+    }
 
     /// The recording, all channels, -1..1.
     std::vector<float> recording() const {
@@ -146,18 +207,26 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         return std::sqrt(sum / double(b - a));
     }
 
+    /// The loudest twentieth of a second from `from` to `to` seconds, as its root mean square.
+    static double loudest(const std::vector<float>& samples, double from, double to) {
+        double most = 0;
+        for (double t = from; t < to; t += 0.025) most = std::max(most, rms(samples, t, t + 0.05));
+        return most;
+    }
+
     eng::Runtime rt;
     eng::World world{rt};
     eng::RecordingDevice device;
-    std::filesystem::path sound;
-    std::string title;
+    std::filesystem::path sound, shots;
+    std::string title, driver;
+    std::vector<std::string> pendingShots;
     Clock::time_point opened;
     eng::NavPath route;
     Vec2 stickCentre;
     float stickRadius = 80;
 };
 
-TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_clicks_and_hears_the_game) {
+TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_hears_the_game) {
     PlatformServices& services = platform();
     sdk::BannerOverlay banners(services.mobileAdsStandIn());
     sdk::AdOverlay ad;
@@ -168,69 +237,119 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_clicks_and_h
     player.addOverlay(&banners);
     player.addOverlay(&ad);
     player.addOverlay(&form);
-    player.openSound();  // before the first scene, as the application does
+    // The recording starts as the device opens, before the clips are made.
     opened = Clock::now();
+    player.openSound();  // before the first scene, as the application does
     rt.loadSceneNow(0);
 
-    double menuAt = 0, playAt = 0, loadingAt = 0;
-    std::vector<double> schoolClicks;
-    auto schoolClick = [&](const std::string& path) {
-        schoolClicks.push_back(now());
-        clickOn(path);
-    };
-    const std::string next = "Canvas/Conversation/Box/Next";
+    const std::string next = "Canvas/Conversation/Box/Next", pause = "Canvas/PausePopup",
+                      failed = "Canvas/MissionFailPopup";
+    double menuAt = 0, playAt = 0, loadingAt = 0, welcomeShownAt = 0, welcomeAt = 0, sitAt = 0,
+           failedAt = 0;
+    double pausedAt = 0, gameTimeAtPause = 0;
+    std::vector<sdk::BannerState> menuBanners;
+    eng::Rect playRect;
     const std::vector<PlayStep> steps = {
-        {"the menu with both banners", [&] { return shown("Canvas/Play") && bannersShown() == 2; },
+        {"the menu with both banners", 4,
+         [&] { return shown("Canvas/Play") && bannersShown() == 2; },
          [&] {
              menuAt = now();
-             clickOn("Canvas/Play");
-             playAt = now();
+             menuBanners = platform().mobileAdsStandIn().banners();
+             playRect = rectOf("Canvas/Play");
+             shoot(player, "menu_with_ads");
              return true;
          }},
-        {"the loading screen",
+        // A moment of the menu's music as it is, before PLAY.
+        {"a second of the menu", 1, [&] { return now() - menuAt > 1.0; },
+         [&] {
+             playAt = now();
+             clickOn("Canvas/Play");
+             return true;
+         }},
+        {"the loading screen", 2,
          [&] { return shown("Canvas/LoadingText") || shown("Canvas/LoadingAdText"); },
          [&] {
              loadingAt = now();
              return true;
          }},
-        {"the welcome popup", [&] { return shown("Canvas/WelcomePopup/Panel/Start"); },
+        {"the welcome popup", 2,
          [&] {
-             schoolClick("Canvas/WelcomePopup/Panel/Start");
+             if (welcomeShownAt == 0 && shown("Canvas/WelcomePopup/Panel/Start"))
+                 welcomeShownAt = now();
+             return welcomeShownAt > 0 && now() - welcomeShownAt > 1.0;  // read it first
+         },
+         [&] {
+             welcomeAt = now();
+             clickOn("Canvas/WelcomePopup/Panel/Start");
              return true;
          }},
-        {"the first giver",
+        {"the first giver", 3,
          [&] { return firstGiver() && firstGiver()->gameObject().activeInHierarchy(); },
          [&] {
-             const eng::Rect r =
-                 find("Canvas/HUD/Joystick")->getComponent<eng::UiRect>()->screenRect();
-             stickCentre = {r.x + r.w / 2, r.y + r.h / 2};
-             mouse("mousedown", stickCentre);
+             holdStick();
              return true;
          }},
-        {"the conversation", [&] { return shown("Canvas/Conversation"); },
+        {"the conversation", 1, [&] { return shown("Canvas/Conversation"); },
          [&] {
              mouse("mouseup", stickCentre);
              return true;
-         }},
-        {"the mission panel", [&] { return shown(next) || shown("Canvas/MissionPanel/Accept"); },
+         },
+         [&] { return firstGiver()->CharacterStandingPoint->transform().position(); }},
+        {"the mission panel", 3, [&] { return shown(next) || shown("Canvas/MissionPanel/Accept"); },
          [&] {
              const bool talking = shown(next);
-             schoolClick(talking ? next : "Canvas/MissionPanel/Accept");
+             clickOn(talking ? next : "Canvas/MissionPanel/Accept");
              return !talking;
          }},
-        {"the first step", [&] { return shown("Canvas/HUD/MissionSmallPanel"); },
+        {"the first step", 1, [&] { return shown("Canvas/HUD/MissionSmallPanel"); },
          [&] {
+             const Steps& first = MissionManager::instance->AllMission[0].AllSteps[0];
+             EXPECT_TRUE(first.PointToReachList &&
+                         first.PointToReachList->getComponent<StepHandler>()->StepActive)
+                 << "the mission panel's Accept did not start the first step";
+             tapKey("Escape");
+             return true;
+         }},
+        {"the pause popup", 1, [&] { return shown(pause); },
+         [&] {
+             pausedAt = now();
+             gameTimeAtPause = rt.time().time;
+             shoot(player, "school_paused");
+             return true;
+         }},
+        {"a while paused", 1, [&] { return now() - pausedAt > 0.6; },
+         [&] {
+             EXPECT_EQ(rt.time().time, gameTimeAtPause) << "game time runs on under the pause";
+             tapKey("Escape");
+             return true;
+         }},
+        {"the game again", 1, [&] { return !shown(pause) && rt.time().timeScale > 0; },
+         [&] {
+             holdStick();
+             return true;
+         }},
+        {"the seat's Sit button", 1, [&] { return shown("Canvas/HUD/SitButton"); },
+         [&] {
+             mouse("mouseup", stickCentre);
+             sitAt = now();
+             clickOn("Canvas/HUD/SitButton");
+             return true;
+         },
+         [&] { return find(firstSeat()->path() + "/SeatArea")->transform().position(); }},
+        {"the failure popup", 1, [&] { return shown(failed); },
+         [&] {
+             failedAt = now();
+             shoot(player, "school_failed");
              rt.quit();
              return true;
          }},
     };
-    constexpr std::size_t kWalking = 4;  // the step whose wait is the walk to the giver
 
     std::size_t at = 0;
     double settle = 0, lastSteer = 0;
     eng::PlayerOptions opt;
     opt.title = title;
-    opt.runSeconds = 100;  // the whole road takes about a minute
+    opt.runSeconds = 100;  // the whole road takes well under a minute
     const int code = player.run(opt, [&](double dt) {
         // Whatever the platform puts over the game is answered as a player would.
         if (form.modal()) {
@@ -243,38 +362,59 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_clicks_and_h
             if (b.w > 0 && (settle -= dt) < 0) clickAt({b.x + b.w / 2, b.y + b.h / 2}), settle = 1;
             return;
         }
-        if (at == kWalking && now() - lastSteer > 0.2) {
+        if (at >= steps.size()) return;
+        const PlayStep& step = steps[at];
+        // The game stops its own time for popups and the pause: that stays as it is.
+        if (rt.time().timeScale > 0) rt.setTimeScale(step.pace);
+        if (step.walkTo && now() - lastSteer > 0.2) {
             lastSteer = now();
-            if (TalkingCharacter* g = firstGiver())
-                steer(g->CharacterStandingPoint->transform().position());
+            steer(step.walkTo());
         }
-        if (at >= steps.size() || (settle -= dt) > 0 || !steps[at].ready()) return;
-        if (steps[at].act()) ++at;
-        settle = 0.4;  // a player's reaction, and time for the click to arrive
+        if ((settle -= dt) > 0 || !step.ready()) return;
+        if (step.act()) ++at;
+        settle = 0.4;  // a player's reaction, and time for the input to arrive
     });
     ASSERT_EQ(code, 0);
     ASSERT_EQ(at, steps.size()) << "stopped before " << steps[std::min(at, steps.size() - 1)].what;
+    ASSERT_EQ(pendingShots.size(), 3u);
 
-    // Where a newcomer ends up: the first mission's first step under way.
-    MissionManager& mm = *MissionManager::instance;
-    const Steps& first = mm.AllMission[0].AllSteps[0];
-    ASSERT_TRUE(first.PointToReachList);
-    EXPECT_TRUE(first.PointToReachList->getComponent<StepHandler>()->StepActive);
+    // The way through: one press of PLAY, the loading screen after it, one pause and resume,
+    // and the seat's failure, with its reason and without the revive the first mission lacks.
     EXPECT_EQ(logCount("ByteBrew event : Play_Pressed"), 1u);
     EXPECT_GT(loadingAt, playAt);
+    EXPECT_EQ(logCount("Game paused"), 1u);
+    EXPECT_EQ(logCount("Game resumed"), 1u);
+    EXPECT_EQ(find(failed + "/Panel/Message")->getComponent<eng::Text>()->text,
+              "You sat down without a balloon. There is no revive in the first mission: try it "
+              "again.");
+    EXPECT_FALSE(shown(failed + "/Panel/Revive"));
 
-    // What was heard: the menu's music before PLAY, and the school's button clicks.
+    // What the screenshots show: both banners over the menu, white, and PLAY in the clear; the
+    // pause and failure popups along the bottom, over the school.
+    const Shot menu = readShot("menu_with_ads");
+    ASSERT_EQ(menuBanners.size(), 2u);
+    for (const sdk::BannerState& b : menuBanners) {
+        const eng::Rect r = sdk::BannerOverlay::placement(b, 1280, 720);
+        const eng::Color c = menu.at({r.x + r.w * 0.1f, r.y + r.h * 0.3f});
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.9f) << "a banner is not shown";
+    }
+    const eng::Color play = menu.at({playRect.x + playRect.w / 2, playRect.y + 6});
+    EXPECT_GT(play.g, play.r + 0.2f) << "PLAY is covered";
+    for (const char* name : {"school_paused", "school_failed"}) {
+        const Shot s = readShot(name);
+        const eng::Color panel = s.at({1125, 130});  // the panel's right end, clear of its text
+        EXPECT_LT(panel.r, 0.3f) << name;
+        EXPECT_GT(panel.b, panel.r) << name;
+    }
+
+    // What was heard: the menu's music before PLAY; in the school the menu music is silent
+    // until the welcome popup's tap, and the failure has its sound.
     const std::vector<float> heard = recording();
-    EXPECT_GT(rms(heard, menuAt - 1.0, playAt), 0.01) << "the menu music is not heard";
-    double loudest = 0;
-    for (double t : schoolClicks) loudest = std::max(loudest, rms(heard, t, t + 0.5));
-    EXPECT_GT(loudest, 0.005) << "no click in the school is heard";
-    std::printf("DIAG menu %.2f play %.2f loading %.2f end %.2f menu rms %.4f\n", menuAt, playAt, loadingAt, now(), rms(heard, menuAt - 1.0, playAt));
-    for (double t : schoolClicks) std::printf("DIAG click %.2f rms %.4f before %.4f\n", t, rms(heard, t, t + 0.5), rms(heard, t - 0.5, t));
-    for (int t = 0; t < 48; ++t) std::printf("DIAG %d s rms %.4f\n", t, rms(heard, t, t + 1));
-    std::printf("DIAG recorded %.2f s\n", heard.size() / double(kRate * kChannels));
-    services.adScreen().setPresenter(nullptr);
-    services.consentStandIn().setPresenter(nullptr);
+    EXPECT_GT(rms(heard, menuAt, playAt), 0.01) << "the menu music is not heard";
+    EXPECT_LT(loudest(heard, welcomeShownAt + 0.3, welcomeAt), 1e-3)
+        << "the menu music goes on in the school";
+    EXPECT_GT(loudest(heard, welcomeAt, welcomeAt + 0.8), 0.01) << "the welcome tap is not heard";
+    EXPECT_GT(loudest(heard, sitAt, failedAt + 0.5), 0.05) << "the failure is not heard";
 }
 
 }  // namespace

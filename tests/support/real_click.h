@@ -48,4 +48,14 @@ inline bool mouseInWindow(const std::string& title, const std::string& action, i
     return false;
 }
 
+/// A tap of `key` (an X key name such as "Escape") on the window titled `title`: pressed and
+/// let go at once, often between two of the game's frames.
+inline bool tapKeyInWindow(const std::string& title, const std::string& key) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (runProgram({"xdotool", "search", "--name", title, "windowraise", "%1", "windowfocus",
+                        "%1", "key", key}))
+            return true;
+    return false;
+}
+
 }  // namespace testsupport
