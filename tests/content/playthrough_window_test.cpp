@@ -43,11 +43,12 @@ constexpr int kRate = 44100, kChannels = 2, kHeight = 720;
 
 /// One thing the player waits for on screen and then does by real input; `act` says whether
 /// the play moves on to the next step or comes back to this one. While it waits the game runs
-/// `pace` times as fast as real time (waits with nothing to do pass quicker), and with `walkTo`
-/// the stick is held towards that place.
+/// `pace` frames for each one drawn, so waits with nothing to do pass quicker (a line types one
+/// character a frame at most, so a faster time scale would not help), and with `walkTo` the
+/// stick is held towards that place.
 struct PlayStep {
     const char* what;
-    float pace;
+    int pace;
     std::function<bool()> ready;
     std::function<bool()> act;
     std::function<Vec3()> walkTo = {};
@@ -95,8 +96,16 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         std::filesystem::remove(sound);
     }
 
-    /// Seconds since the sound device opened: the recording's clock.
+    /// Real seconds since the sound device opened.
     double now() const { return std::chrono::duration<double>(Clock::now() - opened).count(); }
+    /// Seconds of sound written so far: the recording's own clock, which falls behind real time
+    /// when a busy machine keeps the driver's thread waiting. A sound started now is mixed into
+    /// the next block the driver writes.
+    double heard() const {
+        std::error_code e;
+        const auto bytes = std::filesystem::file_size(sound, e);
+        return e ? 0 : static_cast<double>(bytes) / (kRate * kChannels * sizeof(std::int16_t));
+    }
     eng::GameObject* find(const std::string& path) { return rt.findIncludingInactive(path); }
     bool shown(const std::string& path) {
         eng::GameObject* o = find(path);
@@ -237,16 +246,17 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
     player.addOverlay(&banners);
     player.addOverlay(&ad);
     player.addOverlay(&form);
-    // The recording starts as the device opens, before the clips are made.
     opened = Clock::now();
     player.openSound();  // before the first scene, as the application does
     rt.loadSceneNow(0);
 
     const std::string next = "Canvas/Conversation/Box/Next", pause = "Canvas/PausePopup",
                       failed = "Canvas/MissionFailPopup";
-    double menuAt = 0, playAt = 0, loadingAt = 0, welcomeShownAt = 0, welcomeAt = 0, sitAt = 0,
-           failedAt = 0;
-    double pausedAt = 0, gameTimeAtPause = 0;
+    // Real seconds for the waits; places in the recording (heard()) for what is heard.
+    double menuAt = 0, playAt = 0, loadingAt = 0, welcomeShownAt = 0, pausedAt = 0;
+    double menuHeard = 0, playHeard = 0, schoolHeard = 0, welcomeHeard = 0, sitHeard = 0,
+           failedHeard = 0;
+    double gameTimeAtPause = 0;
     std::vector<sdk::BannerState> menuBanners;
     eng::Rect playRect;
     const std::vector<PlayStep> steps = {
@@ -254,6 +264,7 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
          [&] { return shown("Canvas/Play") && bannersShown() == 2; },
          [&] {
              menuAt = now();
+             menuHeard = heard();
              menuBanners = platform().mobileAdsStandIn().banners();
              playRect = rectOf("Canvas/Play");
              shoot(player, "menu_with_ads");
@@ -263,10 +274,11 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
         {"a second of the menu", 1, [&] { return now() - menuAt > 1.0; },
          [&] {
              playAt = now();
+             playHeard = heard();
              clickOn("Canvas/Play");
              return true;
          }},
-        {"the loading screen", 2,
+        {"the loading screen", 3,
          [&] { return shown("Canvas/LoadingText") || shown("Canvas/LoadingAdText"); },
          [&] {
              loadingAt = now();
@@ -274,34 +286,36 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
          }},
         {"the welcome popup", 2,
          [&] {
-             if (welcomeShownAt == 0 && shown("Canvas/WelcomePopup/Panel/Start"))
+             if (welcomeShownAt == 0 && shown("Canvas/WelcomePopup/Panel/Start")) {
                  welcomeShownAt = now();
+                 schoolHeard = heard();
+             }
              return welcomeShownAt > 0 && now() - welcomeShownAt > 1.0;  // read it first
          },
          [&] {
-             welcomeAt = now();
+             welcomeHeard = heard();
              clickOn("Canvas/WelcomePopup/Panel/Start");
              return true;
          }},
-        {"the first giver", 3,
+        {"the first giver", 4,
          [&] { return firstGiver() && firstGiver()->gameObject().activeInHierarchy(); },
          [&] {
              holdStick();
              return true;
          }},
-        {"the conversation", 1, [&] { return shown("Canvas/Conversation"); },
+        {"the conversation", 2, [&] { return shown("Canvas/Conversation"); },
          [&] {
              mouse("mouseup", stickCentre);
              return true;
          },
          [&] { return firstGiver()->CharacterStandingPoint->transform().position(); }},
-        {"the mission panel", 3, [&] { return shown(next) || shown("Canvas/MissionPanel/Accept"); },
+        {"the mission panel", 4, [&] { return shown(next) || shown("Canvas/MissionPanel/Accept"); },
          [&] {
              const bool talking = shown(next);
              clickOn(talking ? next : "Canvas/MissionPanel/Accept");
              return !talking;
          }},
-        {"the first step", 1, [&] { return shown("Canvas/HUD/MissionSmallPanel"); },
+        {"the first step", 2, [&] { return shown("Canvas/HUD/MissionSmallPanel"); },
          [&] {
              const Steps& first = MissionManager::instance->AllMission[0].AllSteps[0];
              EXPECT_TRUE(first.PointToReachList &&
@@ -328,17 +342,17 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
              holdStick();
              return true;
          }},
-        {"the seat's Sit button", 1, [&] { return shown("Canvas/HUD/SitButton"); },
+        {"the seat's Sit button", 2, [&] { return shown("Canvas/HUD/SitButton"); },
          [&] {
              mouse("mouseup", stickCentre);
-             sitAt = now();
+             sitHeard = heard();
              clickOn("Canvas/HUD/SitButton");
              return true;
          },
          [&] { return find(firstSeat()->path() + "/SeatArea")->transform().position(); }},
         {"the failure popup", 1, [&] { return shown(failed); },
          [&] {
-             failedAt = now();
+             failedHeard = heard();
              shoot(player, "school_failed");
              rt.quit();
              return true;
@@ -364,8 +378,8 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
         }
         if (at >= steps.size()) return;
         const PlayStep& step = steps[at];
-        // The game stops its own time for popups and the pause: that stays as it is.
-        if (rt.time().timeScale > 0) rt.setTimeScale(step.pace);
+        // The frames in between take the input that arrived since the last one drawn.
+        for (int extra = 1; extra < step.pace && !rt.quitRequested(); ++extra) rt.frame(dt);
         if (step.walkTo && now() - lastSteer > 0.2) {
             lastSteer = now();
             steer(step.walkTo());
@@ -409,12 +423,13 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
 
     // What was heard: the menu's music before PLAY; in the school the menu music is silent
     // until the welcome popup's tap, and the failure has its sound.
-    const std::vector<float> heard = recording();
-    EXPECT_GT(rms(heard, menuAt, playAt), 0.01) << "the menu music is not heard";
-    EXPECT_LT(loudest(heard, welcomeShownAt + 0.3, welcomeAt), 1e-3)
+    const std::vector<float> recorded = recording();
+    EXPECT_GT(rms(recorded, menuHeard, playHeard), 0.01) << "the menu music is not heard";
+    EXPECT_LT(loudest(recorded, schoolHeard + 0.1, welcomeHeard), 1e-3)
         << "the menu music goes on in the school";
-    EXPECT_GT(loudest(heard, welcomeAt, welcomeAt + 0.8), 0.01) << "the welcome tap is not heard";
-    EXPECT_GT(loudest(heard, sitAt, failedAt + 0.5), 0.05) << "the failure is not heard";
+    EXPECT_GT(loudest(recorded, welcomeHeard, welcomeHeard + 0.8), 0.01)
+        << "the welcome tap is not heard";
+    EXPECT_GT(loudest(recorded, sitHeard, failedHeard + 0.5), 0.05) << "the failure is not heard";
 }
 
 }  // namespace
