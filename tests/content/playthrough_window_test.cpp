@@ -363,7 +363,7 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
     double settle = 0, lastSteer = 0;
     eng::PlayerOptions opt;
     opt.title = title;
-    opt.runSeconds = 100;  // the whole road takes well under a minute
+    opt.runSeconds = 90;  // the whole road takes well under a minute
     const int code = player.run(opt, [&](double dt) {
         // Whatever the platform puts over the game is answered as a player would.
         if (form.modal()) {
