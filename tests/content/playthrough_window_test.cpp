@@ -2,9 +2,10 @@
 // default ad settings, played by real clicks, a real drag of the stick and real key taps: the
 // boot screen, the menu with both banners, PLAY, the loading screen, the welcome popup, the walk
 // to the first giver, the conversation, the mission panel and the first step; then the back key's
-// pause and, sitting down without a balloon, the failure popup with its reason. SDL's disk audio
-// driver records what the player hears. The screenshots go to the temporary folder, or to
-// SCHOOLGAME_PLAYTHROUGH_SHOTS when set (docs/screenshots keeps them).
+// pause, the effects turned down on the settings panel and, sitting down without a balloon, the
+// failure popup with its reason. SDL's disk audio driver records what the player hears. The
+// screenshots go to a folder of the run's own in the temporary folder (kept when the test
+// fails), or to SCHOOLGAME_PLAYTHROUGH_SHOTS when set (docs/screenshots keeps them).
 #ifdef CONTENT_WINDOW_TESTS
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "missions/step_handler.h"
 #include "sdk/desktop/overlays.h"
 #include "support/real_click.h"
+#include "thirdperson/camera.h"
 
 namespace {
 
@@ -77,7 +79,11 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", sound.c_str(), 1);
         const char* dir = std::getenv("SCHOOLGAME_PLAYTHROUGH_SHOTS");
-        shots = dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+        // A folder of this run's own: another run on the machine may be writing its pictures.
+        shots = dir ? std::filesystem::path(dir)
+                    : std::filesystem::temp_directory_path() /
+                          ("schoolgame_playthrough_" + std::to_string(getpid()));
+        std::filesystem::create_directories(shots);
         startServices(rt, device);
         registerGameScenes(rt, &buildSchool);
         title = "play-through " + std::to_string(getpid());
@@ -94,6 +100,9 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
             setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
         unsetenv("SDL_DISKAUDIOFILE");
         std::filesystem::remove(sound);
+        // Kept for a look when the play went wrong.
+        if (!std::getenv("SCHOOLGAME_PLAYTHROUGH_SHOTS") && !HasFailure())
+            std::filesystem::remove_all(shots);
     }
 
     /// Real seconds since the sound device opened.
@@ -137,6 +146,9 @@ class PlayThroughWindow : public ::testing::Test, protected test_support::GameSe
         MissionManager* mm = MissionManager::instance.get();
         if (!mm || mm->AllMission.empty() || !mm->AllMission[0].StartingPoint) return nullptr;
         return mm->AllMission[0].StartingPoint->getComponent<TalkingCharacter>();
+    }
+    ThirdPersonCamera* camera() {
+        return LevelManager::instance->PlayerCamera->getComponent<ThirdPersonCamera>();
     }
     /// The first mission's seat (its last step), where sitting down without a balloon fails.
     eng::GameObject* firstSeat() {
@@ -251,12 +263,16 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
     rt.loadSceneNow(0);
 
     const std::string next = "Canvas/Conversation/Box/Next", pause = "Canvas/PausePopup",
-                      failed = "Canvas/MissionFailPopup";
+                      failed = "Canvas/MissionFailPopup",
+                      effects = "Settings/Popup/Panel/MusicSlider";
     // Real seconds for the waits; places in the recording (heard()) for what is heard.
     double menuAt = 0, playAt = 0, loadingAt = 0, welcomeShownAt = 0, pausedAt = 0;
     double menuHeard = 0, playHeard = 0, schoolHeard = 0, welcomeHeard = 0, sitHeard = 0,
            failedHeard = 0;
     double gameTimeAtPause = 0;
+    int dragged = 0;
+    float yawBeforeDrag = 0;
+    Vec2 dragStart;
     std::vector<sdk::BannerState> menuBanners;
     eng::Rect playRect;
     const std::vector<PlayStep> steps = {
@@ -339,6 +355,34 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
          }},
         {"the game again", 1, [&] { return !shown(pause) && rt.time().timeScale > 0; },
          [&] {
+             clickOn("Settings/OpenButton");
+             return true;
+         }},
+        // The effects turned down by a drag of their slider's knob, 120 px to the left over a
+        // few frames: the slider's drag, which does not turn the view.
+        {"the settings panel", 1, [&] { return shown(effects); },
+         [&] {
+             if (dragged == 0) {
+                 const eng::Slider& s = *find(effects)->getComponent<eng::Slider>();
+                 const eng::Rect r = rectOf(effects);
+                 dragStart = {r.x + r.w * s.normalizedValue() - 4, r.y + r.h / 2};  // the knob
+                 yawBeforeDrag = camera()->yaw();
+                 mouse("mousedown", dragStart);
+             } else {
+                 mouse(dragged == 4 ? "mouseup" : "mousemove",
+                       dragStart + Vec2{-30.0f * dragged, 0});
+             }
+             return ++dragged > 4;
+         }},
+        {"the effects turned down", 1, [&] { return true; },
+         [&] {
+             EXPECT_LT(find(effects)->getComponent<eng::Slider>()->value(), 60);
+             EXPECT_EQ(camera()->yaw(), yawBeforeDrag) << "the slider's drag turned the view";
+             clickOn("Settings/Popup/Panel/Close");
+             return true;
+         }},
+        {"the school once more", 1, [&] { return !shown(effects) && rt.time().timeScale > 0; },
+         [&] {
              holdStick();
              return true;
          }},
@@ -391,6 +435,7 @@ TEST_F(PlayThroughWindow, a_newcomer_reaches_the_first_step_by_real_input_and_he
     ASSERT_EQ(code, 0);
     ASSERT_EQ(at, steps.size()) << "stopped before " << steps[std::min(at, steps.size() - 1)].what;
     ASSERT_EQ(pendingShots.size(), 3u);
+    EXPECT_GT(dragged, 4);
 
     // The way through: one press of PLAY, the loading screen after it, one pause and resume,
     // and the seat's failure, with its reason and without the revive the first mission lacks.
