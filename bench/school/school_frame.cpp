@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/resource.h>
+
 #include "content/school.h"
 #include "engine/base/log.h"
 #include "engine/player/player.h"
@@ -16,6 +18,15 @@
 #include "services/platform_services.h"
 
 namespace {
+
+// CPU time of every thread of the process, the renderer's own threads on a software renderer
+// included: steadier than the wall clock on a machine that other work shares.
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 void BM_SchoolFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display");
@@ -40,13 +51,19 @@ void BM_SchoolFrame(benchmark::State& state) {
         // shaders are left out.
         int warmUp = 60;
         bool started = false;
+        double cpuStart = 0;
         eng::Player player(rt);
         player.run(opt, [&](double) {
             if (warmUp > 0 && --warmUp > 0) return;
+            if (!started) cpuStart = processCpuSeconds();
             started = true;
             if (!state.KeepRunning()) rt.quit();
         });
-        if (!started) state.SkipWithError("the window did not run");
+        if (!started)
+            state.SkipWithError("the window did not run");
+        else
+            state.counters["cpu_ms_all_threads"] =
+                (processCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
     }
     installPlatform(std::move(previous));
 }

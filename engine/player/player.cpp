@@ -23,27 +23,34 @@ namespace eng {
 
 namespace {
 
-// Plays the runtime's named clips on the SDL mixer; silent when there is no audio device.
+// Plays the runtime's named clips on the SDL mixer; silent when there is no audio device. The
+// device opens at once and the clips are rendered on worker threads meanwhile: a clip asked for
+// before it is ready starts from its beginning once it is.
 class MixerSoundOutput final : public SoundOutput {
   public:
     bool open() {
         if (!device_.open()) return false;
-        bank_.load(device_);
+        bank_.start();
         return true;
     }
-    void close() { device_.close(); }
-    int play(std::string_view clip, float volume, bool loop) override {
-        int id = bank_.id(clip);
-        return id < 0 ? -1 : device_.play(id, volume, loop);
+    /// Once a frame: loads the clips finished since and starts what waited for them.
+    void update() { voices_.update(); }
+    void close() {
+        voices_.stopAll();
+        device_.close();
     }
-    void stop(int voice) override { device_.stop(voice); }
-    void setVolume(int voice, float volume) override { device_.setVolume(voice, volume); }
-    bool playing(int voice) const override { return device_.playing(voice); }
-    float clipLength(std::string_view clip) const override { return bank_.seconds(clip); }
+    int play(std::string_view clip, float volume, bool loop) override {
+        return voices_.play(clip, volume, loop);
+    }
+    void stop(int voice) override { voices_.stop(voice); }
+    void setVolume(int voice, float volume) override { voices_.setVolume(voice, volume); }
+    bool playing(int voice) const override { return voices_.playing(voice); }
+    float clipLength(std::string_view clip) const override { return voices_.clipLength(clip); }
 
   private:
     AudioDevice device_;
     SoundBank bank_;
+    mutable BankPlayer voices_{bank_, device_};
 };
 
 // The last lines of the log, for the inspector.
@@ -564,6 +571,7 @@ bool Player::step() {
     Impl& p = *impl_;
     const PlayerOptions& options = p.options;
     if (!p.window.pollEvents(p.events)) return false;
+    if (sound_ && sound_->on) sound_->output.update();
     rt_.setScreenSize(p.window.width(), p.window.height());
     p.handleInput(overlays_);
 
@@ -581,6 +589,13 @@ bool Player::step() {
     if (p.stats) p.renderer.ui().drawFrameStats(p.msSmoothed);
     if (p.inspector) p.drawInspector();
     p.renderer.endFrame();
+    if (!shotRequest_.empty()) {
+        if (!p.renderer.saveScreenshot(shotRequest_)) {
+            log::error("screenshot failed: " + shotRequest_);
+            p.code = 1;
+        }
+        shotRequest_.clear();
+    }
 
     double elapsed = std::chrono::duration<double>(Impl::Clock::now() - p.started).count();
     if (!options.screenshotPath.empty() && elapsed >= options.screenshotAfter) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/runtime/runtime.h"
 
@@ -64,6 +66,9 @@ class Player {
     /// Opens the sound device now (start() opens it otherwise), so that sources a first
     /// scene starts on awake play on it from their first sample. finish() closes it.
     void openSound();
+    /// Writes a PNG of the window once the frame under way is drawn, and runs on; a failed
+    /// write makes run() (or finish()) return 1.
+    void screenshot(std::string path) { shotRequest_ = std::move(path); }
     void addOverlay(Overlay* o) { overlays_.push_back(o); }
     void removeOverlay(Overlay* o);
 
@@ -75,6 +80,7 @@ class Player {
     std::unique_ptr<Sound> sound_;
     std::vector<Overlay*> overlays_;
     std::unique_ptr<Impl> impl_;
+    std::string shotRequest_;
 };
 
 }  // namespace eng

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/log.h"
@@ -25,6 +27,9 @@
 namespace eng {
 namespace {
 
+// One warm key light plus a sky/ground ambient, so faces turned differently read apart. Lit per
+// pixel, or per vertex where LIGHT_PER_VERTEX is defined: on a software renderer the fragment
+// shader is most of the frame, and the flat faces of boxes and planes come out the same.
 const char* kLitVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -36,28 +41,47 @@ layout(location = 7) in vec4 iNormal1;
 layout(location = 8) in vec4 iNormal2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform float uAmbient;
+#ifndef LIGHT_PER_VERTEX
 out vec3 vNormal;
+#endif
 out vec4 vColor;
+vec3 lightFor(vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = uAmbient * mix(vec3(0.62, 0.58, 0.55), vec3(1.0, 1.0, 1.06), 0.5 + 0.5 * n.y);
+    return ambient + (1.0 - uAmbient) * diffuse * vec3(1.0, 0.97, 0.92);
+}
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
-    vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+    vec3 normal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
+#ifdef LIGHT_PER_VERTEX
+    vColor = vec4(iColor.rgb * lightFor(normalize(normal)), iColor.a);
+#else
+    vNormal = normal;
     vColor = iColor;
+#endif
 }
 )";
 
-// One warm key light plus a sky/ground ambient, so faces turned differently read apart.
-const char* kLitFragment = R"(in vec3 vNormal;
-in vec4 vColor;
+const char* kLitFragment = R"(#ifndef LIGHT_PER_VERTEX
+in vec3 vNormal;
 uniform vec3 uLightDir;
 uniform float uAmbient;
+#endif
+in vec4 vColor;
 out vec4 oColor;
 void main() {
+#ifdef LIGHT_PER_VERTEX
+    oColor = vColor;
+#else
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = uAmbient * mix(vec3(0.62, 0.58, 0.55), vec3(1.0, 1.0, 1.06), 0.5 + 0.5 * n.y);
     vec3 light = ambient + (1.0 - uAmbient) * diffuse * vec3(1.0, 0.97, 0.92);
     oColor = vec4(vColor.rgb * light, vColor.a);
+#endif
 }
 )";
 
@@ -85,10 +109,11 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* src, const char* name) {
+// `defines` go between the header and the source.
+GLuint compile(GLenum type, const char* src, const char* defines, const char* name) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {gl_profile::shaderHeader(), src};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {gl_profile::shaderHeader(), defines, src};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -102,8 +127,9 @@ GLuint compile(GLenum type, const char* src, const char* name) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* name) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+GLuint link(const char* vs, const char* fs, const char* name, const char* defines = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines, name);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, defines, name);
     if (!v || !f) {
         glDeleteShader(v);
         glDeleteShader(f);
@@ -179,6 +205,15 @@ const ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A,
                                 0x2605, 0x2606, 0x2713, 0x2717, 0};
 constexpr float kFontSizes[] = {14, 20, 28, 40, 56, 80};
 
+// The face every size is made from, read once for the process: the atlas keeps pointing at it.
+std::vector<char>& fontFile() {
+    static std::vector<char> data = [] {
+        std::ifstream in(SCHOOL_FONT_DIR "/DejaVuSans.ttf", std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    }();
+    return data;
+}
+
 }  // namespace
 
 Renderer::Renderer() : lightDir_(Vec3{0.4f, -1.0f, 0.6f}.normalized()) {}
@@ -193,7 +228,10 @@ bool Renderer::init(int msaaSamples) {
         log::error("Renderer: no current OpenGL context (open a Window first)");
         return false;
     }
-    litProgram_ = link(kLitVertex, kLitFragment, "lit");
+    const auto* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software_ = softwareRenderer(glName ? glName : "");
+    litProgram_ =
+        link(kLitVertex, kLitFragment, "lit", software_ ? "#define LIGHT_PER_VERTEX\n" : "");
     unlitProgram_ = link(kUnlitVertex, kUnlitFragment, "unlit");
     if (!litProgram_ || !unlitProgram_) {
         shutdown();
@@ -250,13 +288,23 @@ bool Renderer::init(int msaaSamples) {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const auto* glName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const int wanted = multisamplesFor(glName ? glName : "", msaaSamples);
     samples_ = wanted > 1 ? std::min(wanted, static_cast<int>(maxSamples)) : 0;
     if (samples_ < 2) samples_ = 0;
+    // Copying a frame from a target of its own to the window costs a software renderer about
+    // as much as drawing the scene, so without multisampling it draws into the window itself
+    // when the window has a depth buffer.
+    GLint windowDepth = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &windowDepth);
+    glGetError();  // a window without depth may answer with an error instead of 0
+    intoWindow_ = software_ && samples_ == 0 && windowDepth >= 16;
 
     // Queues sized for a busy classroom; they grow once if a scene needs more, then stay.
     for (auto& q : opaque_) q.reserve(256);
+    for (auto& q : opaqueDepth_) q.reserve(256);
+    order_.reserve(1024);
     translucent_.reserve(256);
     staging_.reserve(4096);
     lineVerts_.reserve(4096);
@@ -269,13 +317,17 @@ bool Renderer::init(int msaaSamples) {
     }
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->Clear();
+    std::vector<char>& face = fontFile();
     for (int i = 0; i < UiPainter::kFontCount; ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = kFontSizes[i] < 40 ? 2 : 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = kFontSizes[i] < 40;
-        ui_.fonts_[i] = io.Fonts->AddFontFromFileTTF(SCHOOL_FONT_DIR "/DejaVuSans.ttf",
-                                                     kFontSizes[i], &cfg, kGlyphRanges);
+        cfg.FontDataOwnedByAtlas = false;
+        ui_.fonts_[i] = face.empty() ? nullptr
+                                     : io.Fonts->AddFontFromMemoryTTF(
+                                           face.data(), static_cast<int>(face.size()),
+                                           kFontSizes[i], &cfg, kGlyphRanges);
         if (!ui_.fonts_[i]) {
             log::warning("Renderer: DejaVuSans.ttf not found, using ImGui's built-in font");
             io.Fonts->Clear();
@@ -292,7 +344,8 @@ bool Renderer::init(int msaaSamples) {
     }
     glBindVertexArray(0);
     ready_ = true;
-    log::info("Renderer: ready, " + std::to_string(samples_) + "x multisampling");
+    log::info("Renderer: ready, " + std::to_string(samples_) + "x multisampling" +
+              (software_ ? ", lit per vertex" : ""));
     return true;
 }
 
@@ -383,17 +436,22 @@ void Renderer::beginFrame(int w, int h, Color clear) {
     if (inFrame_) endFrame();
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if ((w != targetW_ || h != targetH_) && !createTargets(w, h)) return;
+    int windowW = 0, windowH = 0;
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+        SDL_GL_GetDrawableSize(window, &windowW, &windowH);
+    direct_ = intoWindow_ && w == windowW && h == windowH;
+    if (!direct_ && (w != targetW_ || h != targetH_) && !createTargets(w, h)) return;
     width_ = w;
     height_ = h;
     clear_ = clear;
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, w, h);
     glDepthMask(GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (auto& q : opaque_) q.clear();
+    for (auto& q : opaqueDepth_) q.clear();
     translucent_.clear();
     lineVerts_.clear();
     particleVerts_.clear();
@@ -476,6 +534,7 @@ void Renderer::drawMesh(Primitive p, const Mat4& model, Color c) {
     if (c.a >= 0.999f) {
         const auto queue = static_cast<std::size_t>(batch + (mirrored ? kBatchCount : 0));
         fillInstance(opaque_[queue].emplace_back(), model, c);
+        opaqueDepth_[queue].push_back(depth);
         return;
     }
     Translucent& t = translucent_.emplace_back();
@@ -558,7 +617,7 @@ void Renderer::drawInstanced(int batch, bool mirrored, std::size_t first, std::s
 
 void Renderer::flush3D() {
     if (!inFrame_) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glViewport(0, 0, width_, height_);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -569,7 +628,16 @@ void Renderer::flush3D() {
     std::sort(translucent_.begin(), translucent_.end(),
               [](const Translucent& a, const Translucent& b) { return a.depth > b.depth; });
     staging_.clear();
-    for (const auto& q : opaque_) staging_.insert(staging_.end(), q.begin(), q.end());
+    // Near to far within each batch, so that what a nearer shape hides fails the depth test
+    // before it is shaded.
+    for (std::size_t q = 0; q < opaque_.size(); ++q) {
+        const std::vector<float>& depth = opaqueDepth_[q];
+        order_.resize(depth.size());
+        for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+        std::sort(order_.begin(), order_.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return depth[a] < depth[b]; });
+        for (std::uint32_t i : order_) staging_.push_back(opaque_[q][i]);
+    }
     for (const Translucent& t : translucent_) staging_.push_back(t.instance);
     if (!staging_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -661,6 +729,7 @@ void Renderer::flush3D() {
     glUseProgram(0);
 
     for (auto& q : opaque_) q.clear();
+    for (auto& q : opaqueDepth_) q.clear();
     translucent_.clear();
     lineVerts_.clear();
     particleVerts_.clear();
@@ -673,7 +742,7 @@ void Renderer::endFrame() {
     if (pending) flush3D();
     ui_.end();
     ImGui::Render();
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget());
     glDisable(GL_DEPTH_TEST);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     if (msaaFbo_) {
@@ -682,21 +751,25 @@ void Renderer::endFrame() {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (!direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     inFrame_ = false;
 }
 
 bool Renderer::readPixels(std::vector<std::uint8_t>& rgba, int& w, int& h) {
-    if (!ready_ || !resolveFbo_ || width_ <= 0 || height_ <= 0) return false;
+    if (!ready_ || (!direct_ && !resolveFbo_) || width_ <= 0 || height_ <= 0) return false;
     w = width_;
     h = height_;
     const std::size_t stride = static_cast<std::size_t>(w) * 4;
     rgba.resize(stride * static_cast<std::size_t>(h));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    // Drawn into the window, the frame stays in its back buffer until the swap.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : resolveFbo_);
+    if (direct_) glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

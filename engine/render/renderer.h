@@ -55,7 +55,9 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     /// Needs a current OpenGL 3.3 context (Window::open). msaaSamples 0 or 1 turns
-    /// multisampling off. False, with a log line, when shaders or buffers cannot be made.
+    /// multisampling off. A software renderer draws without multisampling, lights per vertex
+    /// and draws frames of the window's size straight into the window. False, with a log line,
+    /// when shaders or buffers cannot be made.
     bool init(int msaaSamples = 4);
     void shutdown();
     bool ready() const { return ready_; }
@@ -122,6 +124,7 @@ class Renderer {
     };
     bool createTargets(int w, int h);
     void destroyTargets();
+    unsigned drawTarget() const { return msaaFbo_ ? msaaFbo_ : (direct_ ? 0 : resolveFbo_); }
     void drawInstanced(int batch, bool mirrored, std::size_t first, std::size_t count);
     bool outsideView(Vec3 centre, float radius) const;
     void appendQuad(const Vec3 (&corners)[4], const Color& c, bool round);
@@ -130,6 +133,9 @@ class Renderer {
     bool inFrame_ = false;
     bool ownsImGuiContext_ = false;
     int samples_ = 0;
+    bool software_ = false;    ///< a renderer that draws on the CPU
+    bool intoWindow_ = false;  ///< frames the window's size go straight into it
+    bool direct_ = false;      ///< this frame is drawn into the window
     int width_ = 0, height_ = 0;
     int targetW_ = 0, targetH_ = 0;
     Mat4 view_, proj_, viewProj_;
@@ -149,7 +155,9 @@ class Renderer {
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
     unsigned resolveFbo_ = 0, resolveColor_ = 0;
 
-    std::array<std::vector<Instance>, 2 * kBatchCount> opaque_;  ///< mirrored ones second
+    std::array<std::vector<Instance>, 2 * kBatchCount> opaque_;    ///< mirrored ones second
+    std::array<std::vector<float>, 2 * kBatchCount> opaqueDepth_;  ///< beside opaque_
+    std::vector<std::uint32_t> order_;
     std::vector<Translucent> translucent_;
     std::vector<Instance> staging_;
     std::vector<UnlitVertex> lineVerts_, particleVerts_;

@@ -35,4 +35,27 @@ inline bool clickWindow(const std::string& title, int x, int y, int windowHeight
     return false;
 }
 
+/// A mouse button held down at window pixel (x, y) ("mousedown"), the pointer moved there with
+/// the button held ("mousemove") or let go there ("mouseup"): a drag, one step at a time.
+inline bool mouseInWindow(const std::string& title, const std::string& action, int x, int y,
+                          int windowHeight) {
+    const std::string sx = std::to_string(x), sy = std::to_string(windowHeight - y);
+    std::vector<std::string> args = {"xdotool",  "search", "--name", title, "mousemove",
+                                     "--window", "%1",     sx,       sy};
+    if (action != "mousemove") args.insert(args.end(), {action, "1"});
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (runProgram(args)) return true;
+    return false;
+}
+
+/// A tap of `key` (an X key name such as "Escape") on the window titled `title`: pressed and
+/// let go at once, often between two of the game's frames.
+inline bool tapKeyInWindow(const std::string& title, const std::string& key) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (runProgram({"xdotool", "search", "--name", title, "windowraise", "%1", "windowfocus",
+                        "%1", "key", key}))
+            return true;
+    return false;
+}
+
 }  // namespace testsupport

@@ -126,6 +126,25 @@ TEST_F(WindowTest, scene_and_ui_land_where_they_were_drawn) {
         (std::filesystem::temp_directory_path() / "render_window_test.png").string()));
 }
 
+// A software renderer draws a frame of the window's size into the window itself; any other size
+// goes through a target of its own. Both read back whole, and the window's size works again after.
+TEST_F(WindowTest, a_frame_smaller_than_the_window_is_drawn_and_read_back_whole) {
+    renderer.beginFrame(200, 120, kRed);
+    renderer.ui().rect({0, 0, 50, 40}, kPanel);
+    renderer.endFrame();
+    ASSERT_TRUE(grab());
+    ASSERT_EQ(width, 200);
+    ASSERT_EQ(height, 120);
+    EXPECT_TRUE(near(at(10, 10), kPanel));
+    EXPECT_TRUE(near(at(190, 110), kRed));
+
+    drawScene();
+    ASSERT_TRUE(grab());
+    ASSERT_EQ(width, window.width());
+    EXPECT_TRUE(near(at(width - 5, height - 5), kClear));
+    EXPECT_TRUE(near(at(30, height - 30), kPanel));
+}
+
 TEST_F(WindowTest, translucent_meshes_blend_over_what_is_behind_them) {
     const int w = window.width(), h = window.height();
     auto frame = [&](bool withGlass) {

@@ -164,8 +164,9 @@ TEST_F(QueueFaults, quitting_with_a_delivery_in_flight_returns_promptly_a_hundre
         service.reset();
         slowest = std::max(slowest, std::chrono::steady_clock::now() - quit);
     }
-    // A request stranded by a quit would hold its quit for the whole read timeout.
-    EXPECT_LT(slowest, 1s);
+    // A request stranded by a quit would hold its quit for the whole read timeout (10 s); a quit
+    // that only waits for the disk stays well below that even on a loaded machine.
+    EXPECT_LT(slowest, 5s);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     collector.releaseResponses();
     // Nothing was lost: the next launch sends what was not acknowledged.
