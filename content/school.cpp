@@ -63,6 +63,7 @@ void buildSchoolFrom(Runtime& rt, Scene&, const std::string& missionFile) {
     const MiniGames games = buildMiniGames(rt, hud, player, *corridor.root, *yard.root);
 
     const std::vector<GameObject*> areas{classroom.root, corridor.root, yard.root};
+    buildMiniMapPlans(rt, hud, areas, *player.body, *guides.marker);
     MissionBookData book = loadMissionBook(missionFile);
     buildMissions(rt, book, panels, areas);
     if (!book.errors.empty())

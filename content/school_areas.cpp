@@ -85,6 +85,17 @@ GameObject* findIn(const std::vector<GameObject*>& roots, const std::string& nam
     return nullptr;
 }
 
+MeshRenderer& inHand(Runtime& rt, GameObject& tool, const char* name, MeshRenderer::Shape shape,
+                     Vec3 offset, Vec3 size, Color color) {
+    auto& m = rt.createObject(name, &tool).addComponent<MeshRenderer>();
+    m.shape = shape;
+    m.offset = offset;
+    m.size = size;
+    m.color = color;
+    m.heldBy = tool.getComponentInParent<CharacterRenderer>();
+    return m;
+}
+
 void addSpawn(Runtime& rt, Area& area, int number, Vec3 pos, float yaw) {
     area.spawns.push_back(
         {number, &marker(rt, "Spawn" + std::to_string(number), area.root, pos, yaw)});

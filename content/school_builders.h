@@ -25,6 +25,7 @@ class PauseMenu;
 class SittingArea;
 class TalkingCharacter;
 class TalkingHandler;
+class MiniMap;
 class ThirdPersonCamera;
 class ThirdPersonInput;
 struct MissionBookData;
@@ -64,6 +65,10 @@ void dress(GameObject& o, const palette::Look& look, const std::string& portrait
 GameObject& reachPlace(Runtime& rt, GameObject& area, const char* name, Vec3 pos);
 /// Finds a scene object by name under the given roots (active or not).
 GameObject* findIn(const std::vector<GameObject*>& roots, const std::string& name);
+/// A part of a tool drawn in the right hand of the figure the tool is carried by (`offset` and
+/// `size` in the fist's frame, +Y out of its top), as a child of `tool`.
+eng::MeshRenderer& inHand(Runtime& rt, GameObject& tool, const char* name,
+                          eng::MeshRenderer::Shape shape, Vec3 offset, Vec3 size, eng::Color color);
 
 // ---- HUD and popups --------------------------------------------------------------------------
 
@@ -87,11 +92,19 @@ struct Hud {
     Button* action = nullptr;
     Button* defense = nullptr;
     Button* health = nullptr;
+    GameObject* healthBar = nullptr;  ///< beside the health button, shown with it
     ToolBar tools;
-    GameObject* miniMap = nullptr;
+    GameObject* miniMap = nullptr;  ///< the Map button, with the map it opens under it
+    GameObject* miniMapView = nullptr;
+    GameObject* miniMapPlans = nullptr;  ///< where the environments' plans go
+    MiniMap* map = nullptr;
     GameObject* newMission = nullptr;  ///< the new-mission banner
 };
 Hud buildHud(Runtime& rt);
+/// Draws each environment's plan from above into the minimap (what stands on its floor, in its
+/// own colours) and points the map at the player and the marker.
+void buildMiniMapPlans(Runtime& rt, const Hud& hud, const std::vector<GameObject*>& areas,
+                       GameObject& player, LocationMarker& marker);
 
 /// The mission panels: the small one on the HUD while a mission runs, the main one with its
 /// accept button; five rows each.

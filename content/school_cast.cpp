@@ -40,7 +40,8 @@ Player buildPlayer(Runtime& rt, const Hud& hud) {
     characterBody(player);
     auto& pose = player.addComponent<Animator>();
     dress(player, kPlayerLook, kPlayerPortrait);
-    player.addComponent<ThirdPersonController>();
+    auto& body = player.addComponent<ThirdPersonController>();
+    if (auto* bar = hud.healthBar->getComponent<HealthBar>()) bar->character = &body;
     p.input = &player.addComponent<ThirdPersonInput>();
     auto& hub = player.addComponent<CharacterManager>();
     hub.SittingButton = &hud.sit->gameObject();
@@ -148,6 +149,11 @@ void buildHeldTools(Runtime& rt, LevelManager& dir, const Hud& hud, GameObject& 
     dir.slingshotObject = dir.SelectedObject[2];
     dir.InkObject = dir.SelectedObject[3];
     dir.BatObject = dir.SelectedObject[4];
+    // A wooden bat gripped by its handle, standing up out of the fist, with a knob below.
+    GameObject& bat = *dir.BatObject;
+    inHand(rt, bat, "Bat", MeshRenderer::Shape::Capsule, {0, 0.3f, 0}, {0.08f, 0.3f, 0.08f}, kDesk);
+    inHand(rt, bat, "Knob", MeshRenderer::Shape::Sphere, {0, -0.06f, 0}, {0.06f, 0.05f, 0.06f},
+           kDesk);
 }
 
 void wirePopups(LevelManager& dir, const Popups& u) {

@@ -1,5 +1,6 @@
 // The school's canvas: the HUD, the mission panels, the marker, the conversation panel and the
 // director's popups.
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -8,13 +9,72 @@
 #include "content/scene_kit.h"
 #include "content/school_builders.h"
 #include "dialogue/talking_handler.h"
+#include "engine/runtime/media.h"
 #include "frontend/pause_menu.h"
+#include "missions/location_marker.h"
+#include "missions/mini_map.h"
+#include "thirdperson/fight.h"
 
 using namespace eng;
 using namespace kit;
 using namespace palette;
 
 namespace school {
+
+namespace {
+
+/// The player's health beside the health button: a bar that empties from the right, with the
+/// points on it. Button and bar end short of where the banners begin on a 16:9 screen.
+GameObject& buildHealthBar(Runtime& rt, GameObject& healthButton) {
+    auto& back = panel(rt, "HealthBar", healthButton, {1, 0.5f}, {10, 0}, {136, 40}, kTrack);
+    back.getComponent<UiRect>()->pivot = {0, 0.5f};
+    back.getComponent<Image>()->raycastTarget = false;
+    auto& fillObj = rt.createObject("Fill", &back);
+    place(fillObj, kCentre, {0, 0}, {128, 32});
+    auto& fill = fillObj.addComponent<Image>();
+    fill.color = kGo;
+    fill.fillMethod = FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    auto& bar = back.addComponent<HealthBar>();
+    bar.fill = &fill;
+    bar.points = &label(rt, "Points", back, kCentre, {0, 0}, {128, 36}, "100", 24);
+    return back;
+}
+
+/// The Map button beside Settings and, under both, the map it opens (the right-hand column's
+/// readings stand below it): the plans go in first, the dots over them.
+void buildMiniMap(Runtime& rt, GameObject& hud, Hud& h) {
+    auto& mapButton =
+        button(rt, "MiniMap", hud, kTopRight, {-186, -24}, {120, 64}, "Map", kMiniMap, 26);
+    h.miniMap = &mapButton.gameObject();
+    // Its right edge on the screen's margin, under the Settings button.
+    auto& view = panel(rt, "MapView", *h.miniMap, {1, 0}, {162, -12}, {280, 180}, kMiniMap);
+    view.getComponent<UiRect>()->pivot = {1, 1};
+    view.getComponent<Image>()->raycastTarget = false;
+    h.miniMapView = &view;
+    h.miniMapPlans = &rt.createObject("Plans", &view);
+    h.miniMapPlans->addComponent<UiRect>().stretch();
+    auto dot = [&](const char* name, GameObject& parent, Vec2 size, Color color) -> UiRect& {
+        auto& d = panel(rt, name, parent, kCentre, {0, 0}, size, color);
+        d.getComponent<Image>()->sprite = "circle";
+        d.getComponent<Image>()->raycastTarget = false;
+        return *d.getComponent<UiRect>();
+    };
+    auto& map = h.miniMap->addComponent<MiniMap>();
+    map.view = &view;
+    map.facingDot = &dot("Facing", view, {8, 8}, Color::white());
+    map.playerDot = &dot("PlayerDot", view, {18, 18}, Color::white());
+    dot("Inner", map.playerDot->gameObject(), {12, 12}, kPlayerShirt);
+    auto& pin = panel(rt, "TargetPin", view, kCentre, {0, 0}, {26, 26}, kGold);
+    pin.getComponent<UiRect>()->pivot = {0.5f, 0};  // the pin's tip on the target
+    pin.getComponent<Image>()->sprite = "marker";
+    pin.getComponent<Image>()->raycastTarget = false;
+    map.targetDot = pin.getComponent<UiRect>();
+    mapButton.onClick.addPersistent(map, "Toggle");
+    h.map = &map;
+}
+
+}  // namespace
 
 Hud buildHud(Runtime& rt) {
     Hud h;
@@ -43,10 +103,10 @@ Hud buildHud(Runtime& rt) {
     h.defense = &panel(rt, "DefenseButton", hud, kBottomRight, {-220, 60}, {120, 100}, kQuiet)
                      .addComponent<Button>();
     h.health =
-        &button(rt, "HealthButton", hud, kTopLeft, {24, -100}, {200, 60}, "+ Health", kDanger, 26);
+        &button(rt, "HealthButton", hud, kTopLeft, {24, -100}, {150, 60}, "+ Health", kDanger, 26);
+    h.healthBar = &buildHealthBar(rt, h.health->gameObject());
     h.tools = buildToolBar(rt, hud);
-    h.miniMap = &panel(rt, "MiniMap", hud, kTopRight, {-24, -104}, {180, 120}, kMiniMap);
-    label(rt, "Caption", *h.miniMap, kCentre, {0, 0}, {170, 40}, "Map", 22);
+    buildMiniMap(rt, hud, h);
     // On a backing of its own: gold text alone is lost against the pale walls.
     h.newMission = &panel(rt, "NewMissionText", hud, kBottom, {0, 120}, {560, 60}, kBacking);
     h.newMission->getComponent<Image>()->raycastTarget = false;
@@ -56,14 +116,101 @@ Hud buildHud(Runtime& rt) {
     return h;
 }
 
+namespace {
+
+constexpr Color kMapWall{0.12f, 0.14f, 0.18f};
+
+/// What the map draws of one shape: its ground (x, z) from above, how high it reaches.
+struct PlanPiece {
+    float x0, z0, x1, z1;
+    float top;
+    Color color;
+    bool round;
+};
+
+// Shapes that stand on the floor (not those hung high), opaque and not too small to see, from
+// objects shown at start; doors and glowing discs are see-through and stay off the plan.
+void collectPieces(const GameObject& o, std::vector<PlanPiece>& out) {
+    if (const auto* m = o.getComponent<MeshRenderer>(); m && m->color.a > 0.9f) {
+        using Shape = MeshRenderer::Shape;
+        const float hy = m->shape == Shape::Capsule || m->shape == Shape::Cylinder ? 1.0f
+                         : m->shape == Shape::Plane                                ? 0.0f
+                                                                                   : 0.5f;
+        const float hxz = m->shape == Shape::Plane ? 5.0f : 0.5f;
+        const Mat4 model =
+            o.transform().localToWorldMatrix() * Mat4::trs(m->drawnOffset(), {}, m->drawnSize());
+        PlanPiece p{1e9f, 1e9f, -1e9f, -1e9f, -1e9f, m->color, m->shape != Shape::Box};
+        float bottom = 1e9f;
+        for (float x : {-hxz, hxz})
+            for (float y : {-hy, hy})
+                for (float z : {-hxz, hxz}) {
+                    const Vec3 w = model.transformPoint({x, y, z});
+                    p.x0 = std::min(p.x0, w.x), p.x1 = std::max(p.x1, w.x);
+                    p.z0 = std::min(p.z0, w.z), p.z1 = std::max(p.z1, w.z);
+                    bottom = std::min(bottom, w.y), p.top = std::max(p.top, w.y);
+                }
+        // Tall pieces (walls, lockers) dark, so the rooms' outlines read.
+        if (p.top - bottom > 1.0f) p.color = kMapWall;
+        p.color.a = 1;
+        if (bottom < 2.0f && p.top > -0.75f && (p.x1 - p.x0) * (p.z1 - p.z0) > 0.03f)
+            out.push_back(p);
+    }
+    for (const GameObject* c : o.children())
+        if (c->activeSelf()) collectPieces(*c, out);
+}
+
+}  // namespace
+
+void buildMiniMapPlans(Runtime& rt, const Hud& hud, const std::vector<GameObject*>& areas,
+                       GameObject& player, LocationMarker& marker) {
+    MiniMap& map = *hud.map;
+    map.player = &player;
+    map.marker = &marker;
+    constexpr float kInset = 8;
+    const Vec2 room =
+        hud.miniMapView->getComponent<UiRect>()->sizeDelta - Vec2{2 * kInset, 2 * kInset};
+    std::vector<PlanPiece> pieces;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        pieces.clear();
+        collectPieces(*areas[i], pieces);
+        float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+        for (const PlanPiece& p : pieces)
+            x0 = std::min(x0, p.x0), z0 = std::min(z0, p.z0), x1 = std::max(x1, p.x1),
+            z1 = std::max(z1, p.z1);
+        if (pieces.empty()) x0 = z0 = -1, x1 = z1 = 1;
+        const float scale = std::min(room.x / (x1 - x0), room.y / (z1 - z0));
+        auto& plan = rt.createObject("Plan" + std::to_string(i), hud.miniMapPlans);
+        place(plan, kCentre, {0, 0}, {(x1 - x0) * scale, (z1 - z0) * scale});
+        auto& ground = plan.addComponent<MapPlan>();
+        ground.worldMin = {x0, z0};
+        ground.worldMax = {x1, z1};
+        // Low pieces first: the floor under the desks, the desks under nothing.
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const PlanPiece& a, const PlanPiece& b) { return a.top < b.top; });
+        for (const PlanPiece& p : pieces) {
+            auto& o = rt.createObject("Piece", &plan);
+            place(o, kBottomLeft, {(p.x0 - x0) * scale, (p.z0 - z0) * scale},
+                  {std::max((p.x1 - p.x0) * scale, 1.5f), std::max((p.z1 - p.z0) * scale, 1.5f)});
+            auto& img = o.addComponent<Image>();
+            img.color = p.color;
+            img.raycastTarget = false;
+            if (p.round) img.sprite = "circle";
+        }
+        plan.setActive(false);
+        map.plans.push_back(&plan);
+    }
+}
+
 std::vector<Ref<GameObject>> hudKeepOuts(const Hud& h, const MissionPanels& p) {
     return {h.joystick,
             &h.sit->gameObject(),
             &h.stand->gameObject(),
             &h.action->gameObject(),
             &h.health->gameObject(),
+            h.healthBar,
             h.tools.inventory,
             h.miniMap,
+            h.miniMapView,
             h.newMission,
             p.small};
 }

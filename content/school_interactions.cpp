@@ -316,7 +316,7 @@ Clock& buildWallClock(Runtime& rt, GameObject& classroom, Vec3 at) {
     clock.dayLengthInMinutes = 60;
     // Under the main canvas, so popups cover the reading.
     auto& canvas = childCanvas(rt, "ClockCanvas", clockObj, -1);
-    auto& backing = kit::panel(rt, "Backing", canvas, kTopRight, {-24, -300}, {150, 44}, kBacking);
+    auto& backing = kit::panel(rt, "Backing", canvas, kTopRight, {-24, -356}, {150, 44}, kBacking);
     backing.getComponent<Image>()->raycastTarget = false;
     clock.TimerText =
         &kit::label(rt, "Digital", backing, kCentre, {0, 0}, {150, 44}, "", 28, kGold);
@@ -358,7 +358,7 @@ GameObject& buildStoryBook(Runtime& rt, GameObject& classroom, Vec3 at) {
     // A button to open it again while in the classroom.
     auto& hud = childCanvas(rt, "BookHud", stand, -1);
     auto& open =
-        kit::button(rt, "OpenBook", hud, kTopRight, {-24, -236}, {150, 56}, "Book", kButton, 26);
+        kit::button(rt, "OpenBook", hud, kTopRight, {-24, -292}, {150, 56}, "Book", kButton, 26);
     open.onClick.addPersistent(standHandler, "OpenBook");
     return stand;
 }

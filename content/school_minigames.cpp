@@ -636,7 +636,8 @@ void equipMiniGameTools(Runtime& rt, const MiniGames& games, const Hud& hud, con
     // Balloons: thrown from the hand; the count shows as a badge on the balloon tool.
     GameObject& heldBalloon = *director.BallonObject;
     heldBalloon.transform().setLocalPosition({0.3f, 1.3f, 0.4f});
-    mesh(heldBalloon, MeshRenderer::Shape::Sphere, {0.26f, 0.3f, 0.26f}, kBalloon);
+    inHand(rt, heldBalloon, "Balloon", MeshRenderer::Shape::Sphere, {0, 0.16f, 0},
+           {0.26f, 0.3f, 0.26f}, kBalloon);
     auto& thrower = *player.body->getComponent<ThrowManager>();
     thrower.throwStartPoint = &heldBalloon;
     Button& balloonTool = *hud.tools.buttons[1];
@@ -652,8 +653,17 @@ void equipMiniGameTools(Runtime& rt, const MiniGames& games, const Hud& hud, con
     // The sling: a shot fires the model's "Action"; pick-ups fill it and come back later.
     GameObject& heldSling = *director.slingshotObject;
     heldSling.transform().setLocalPosition({0.3f, 1.3f, 0.45f});
+    // A wooden fork on a handle, with its band across the prongs.
     auto& model = rt.createObject("SlingshotModel", &heldSling);
-    mesh(model, MeshRenderer::Shape::Box, {0.06f, 0.26f, 0.06f}, kDesk);
+    inHand(rt, model, "Handle", MeshRenderer::Shape::Cylinder, {0, 0.03f, 0},
+           {0.035f, 0.08f, 0.035f}, kDesk);
+    inHand(rt, model, "Fork", MeshRenderer::Shape::Box, {0, 0.12f, 0}, {0.13f, 0.025f, 0.03f},
+           kDesk);
+    for (float side : {-1.0f, 1.0f})
+        inHand(rt, model, side < 0 ? "ProngLeft" : "ProngRight", MeshRenderer::Shape::Box,
+               {0.055f * side, 0.18f, 0}, {0.025f, 0.11f, 0.03f}, kDesk);
+    inHand(rt, model, "Band", MeshRenderer::Shape::Box, {0, 0.215f, 0.005f},
+           {0.09f, 0.012f, 0.012f}, kBalloon);
     auto& slingAnim = model.addComponent<Animator>();
     slingAnim.defaultState = "Idle";
     slingAnim.addTransition("Action", "Shoot");
@@ -682,7 +692,10 @@ void equipMiniGameTools(Runtime& rt, const MiniGames& games, const Hud& hud, con
     // The ink: a spray can whose brush paints where the camera looks.
     GameObject& heldInk = *director.InkObject;
     heldInk.transform().setLocalPosition({0.3f, 1.25f, 0.4f});
-    mesh(heldInk, MeshRenderer::Shape::Cylinder, {0.09f, 0.22f, 0.09f}, kPaint);
+    inHand(rt, heldInk, "Can", MeshRenderer::Shape::Cylinder, {0, 0.06f, 0}, {0.08f, 0.1f, 0.08f},
+           kPaint);
+    inHand(rt, heldInk, "Nozzle", MeshRenderer::Shape::Cylinder, {0, 0.18f, 0},
+           {0.04f, 0.02f, 0.04f}, Color::white());
     heldInk.addComponent<SprayPaint>();
     auto& brush = heldInk.addComponent<PaintBrush>();
     brush.aim = player.camera;

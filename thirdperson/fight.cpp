@@ -1,5 +1,7 @@
 #include "thirdperson/fight.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/runtime/media.h"
@@ -127,9 +129,17 @@ void FightAI::update() {
 
 void HealthBar::update() {
     ThirdPersonController* c = character.get();
-    Image* i = fill.get();
-    if (!c || !i) return;
-    i->setFillAmount(c->maxHealth > 0 ? c->currentHealth / static_cast<float>(c->maxHealth) : 0);
+    if (!c) return;
+    if (Image* i = fill.get())
+        i->setFillAmount(c->maxHealth > 0 ? c->currentHealth / static_cast<float>(c->maxHealth)
+                                          : 0);
+    Text* t = points.get();
+    const int whole = static_cast<int>(std::ceil(std::max(c->currentHealth, 0.0f)));
+    if (!t || whole == shownPoints_) return;
+    shownPoints_ = whole;
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+    t->text.assign(digits, end);
 }
 
 // ---- Ammunition pick-up ---------------------------------------------------------------------

@@ -65,12 +65,17 @@ class FightAI : public eng::Behaviour<FightAI, PackageBehaviour> {
     double guardUntil_ = 0;
 };
 
-/// Shows a character's health as the fill of an image.
+/// Shows a character's health as the fill of an image and, when `points` is set, as whole
+/// points in a text.
 class HealthBar : public eng::Behaviour<HealthBar, PackageBehaviour> {
   public:
     eng::Ref<ThirdPersonController> character;
     eng::Ref<eng::Image> fill;
+    eng::Ref<eng::Text> points;
     void update() override;
+
+  private:
+    int shownPoints_ = -1;  ///< the text is written only when the whole points change
 };
 
 /// A pick-up point for a shooter weapon's ammunition: a character with `collectorTag` entering

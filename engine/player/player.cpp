@@ -14,6 +14,7 @@
 #include "engine/audio/bank.h"
 #include "engine/audio/mixer.h"
 #include "engine/base/log.h"
+#include "engine/render/character.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/runtime/media.h"
@@ -170,6 +171,7 @@ struct Player::Impl {
     std::vector<InputEvent> events;
     std::vector<Graphic*> graphics;
     std::vector<Particle> particles;
+    std::vector<MeshRenderer*> heldMeshes;  ///< this frame's shapes drawn in a figure's hand
     bool inspector = false;
     bool stats = false;
     bool mouseHeld = false;
@@ -183,6 +185,7 @@ struct Player::Impl {
         events.reserve(64);
         graphics.reserve(256);
         particles.reserve(1024);
+        heldMeshes.reserve(64);
     }
 
     void handleInput(const std::vector<Overlay*>& overlays) {
@@ -273,7 +276,12 @@ struct Player::Impl {
         // and nothing in front of the player drops to the ambient floor.
         Vec3 view = cam->transform().forward();
         renderer.setLight(Vec3{view.x * 0.7f, -1.0f, view.z * 0.7f + 0.2f}, 0.5f);
+        heldMeshes.clear();
         for (MeshRenderer* m : MeshRenderer::all().items()) {
+            if (m->heldBy) {
+                if (heldMeshes.size() < heldMeshes.capacity()) heldMeshes.push_back(m);
+                continue;
+            }
             Mat4 model = m->transform().localToWorldMatrix() *
                          Mat4::trs(m->drawnOffset(), {}, m->drawnSize());
             renderer.drawMesh(toPrimitive(m->shape), model, m->color);
@@ -283,11 +291,20 @@ struct Player::Impl {
             CharacterLook look;
             look.skin = c->skin, look.hair = c->hair, look.shirt = c->shirt, look.pants = c->pants;
             look.height = c->height;
+            look.holding = std::any_of(heldMeshes.begin(), heldMeshes.end(),
+                                       [c](const MeshRenderer* m) { return m->heldBy.get() == c; });
             Transform& t = c->transform();
             float seconds = anim ? anim->stateTime() : static_cast<float>(rt.time().time);
-            renderer.drawCharacter(Mat4::trs(t.position(), t.rotation(), Vec3::one()),
-                                   anim ? poseFor(anim->currentState()) : CharacterPose::Idle,
-                                   seconds, look);
+            const Mat4 root = Mat4::trs(t.position(), t.rotation(), Vec3::one());
+            const CharacterPose pose = anim ? poseFor(anim->currentState()) : CharacterPose::Idle;
+            renderer.drawCharacter(root, pose, seconds, look);
+            if (!look.holding) continue;
+            const Mat4 grip = characterGrip(root, pose, seconds, look);
+            for (const MeshRenderer* m : heldMeshes)
+                if (m->heldBy.get() == c)
+                    renderer.drawMesh(toPrimitive(m->shape),
+                                      grip * Mat4::trs(m->drawnOffset(), {}, m->drawnSize()),
+                                      m->color);
         }
         for (LineRenderer* l : LineRenderer::all().items())
             if (l->points.size() >= 2) renderer.drawLine(l->points, l->width, l->color);

@@ -102,6 +102,15 @@ Pose poseAt(CharacterPose pose, float t) {
     return p;
 }
 
+// The right arm held out in front, forearm about level, for a figure that holds something;
+// throwing and cheering keep their own swing so the item goes with the hand.
+void holdOut(Pose& p, CharacterPose pose) {
+    if (pose == CharacterPose::Throwing || pose == CharacterPose::Victory) return;
+    p.armR.swing = -30;
+    p.armR.bend = -55;
+    p.armR.spread = 6;
+}
+
 Mat4 trs(Vec3 t, Quat r = {}, Vec3 s = Vec3::one()) {
     return Mat4::trs(t, r, s);
 }
@@ -118,7 +127,42 @@ Quat limbRotation(const Limb& l, float side) {
            Quat::angleAxis(l.spread * side, Vec3::forward());
 }
 
+struct Skeleton {
+    Pose pose;
+    Mat4 body, pelvis, spine;
+};
+
+Skeleton skeleton(const Mat4& root, CharacterPose pose, float animSeconds,
+                  const CharacterLook& look) {
+    Skeleton k;
+    k.pose = poseAt(pose, animSeconds);
+    if (look.holding) holdOut(k.pose, pose);
+    const float scale = look.height > 0 ? look.height / 1.8f : 1.0f;
+    k.body = root * trs({}, {}, Vec3::one() * scale);
+    // Sitting lowers the hips and keeps the feet on the ground.
+    k.pelvis = k.body * trs({0, kHipY - k.pose.sitDrop + k.pose.bob, 0});
+    k.spine = k.pelvis * trs({}, Quat::angleAxis(k.pose.lean, Vec3::right()));
+    return k;
+}
+
+Mat4 shoulderFrame(const Skeleton& k, float side) {
+    const Limb& arm = side < 0 ? k.pose.armL : k.pose.armR;
+    return k.spine * trs({kShoulderX * side, kShoulderY - kHipY, 0}, limbRotation(arm, side));
+}
+
+Mat4 elbowFrame(const Mat4& shoulder, const Limb& arm) {
+    return shoulder * trs({0, -kUpperArm, 0}, Quat::angleAxis(arm.bend, Vec3::right()));
+}
+
 }  // namespace
+
+Mat4 characterGrip(const Mat4& root, CharacterPose pose, float animSeconds,
+                   const CharacterLook& look) {
+    const Skeleton k = skeleton(root, pose, animSeconds, look);
+    const Mat4 elbow = elbowFrame(shoulderFrame(k, 1), k.pose.armR);
+    // The forearm runs down the elbow's -Y; turned a quarter about X, the fist's top is +Y.
+    return elbow * trs({0, -kForearm - 0.02f, 0}, Quat::angleAxis(90, Vec3::right()));
+}
 
 int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
                    const CharacterLook& look, CharacterPart (&out)[kCharacterParts]) {
@@ -126,16 +170,16 @@ int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
     auto add = [&](Primitive prim, const Mat4& m, const Color& c) {
         if (n < kCharacterParts) out[n++] = {prim, m, c};
     };
-    const Pose p = poseAt(pose, animSeconds);
-    const float scale = look.height > 0 ? look.height / 1.8f : 1.0f;
-    const Mat4 body = root * trs({}, {}, Vec3::one() * scale);
+    const Skeleton k = skeleton(root, pose, animSeconds, look);
+    const Pose& p = k.pose;
+    const Mat4& body = k.body;
 
     if (look.blobShadow)
         add(Primitive::Cylinder, body * trs({0, 0.006f, 0.02f}, {}, {0.62f, 0.004f, 0.5f}),
             Color{0, 0, 0, 0.28f});
 
-    // Legs hang from the hips; sitting lowers the hips and keeps the feet on the ground.
-    const Mat4 pelvis = body * trs({0, kHipY - p.sitDrop + p.bob, 0});
+    // Legs hang from the hips.
+    const Mat4& pelvis = k.pelvis;
     for (float side : {-1.0f, 1.0f}) {
         const Limb& leg = side < 0 ? p.legL : p.legR;
         Mat4 hip = pelvis * trs({0.1f * side, 0, 0}, limbRotation(leg, side));
@@ -148,7 +192,7 @@ int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
     }
 
     // Torso, neck and head lean together from the hips.
-    const Mat4 spine = pelvis * trs({}, Quat::angleAxis(p.lean, Vec3::right()));
+    const Mat4& spine = k.spine;
     add(Primitive::Box, spine * trs({0, 0.03f, 0}, {}, {0.34f, 0.14f, 0.2f}), look.pants);
     add(Primitive::Capsule, spine * trs({0, 0.32f, 0}, {}, {0.44f, 0.24f, 0.25f}), look.shirt);
     add(Primitive::Cylinder, spine * trs({0, kHeadY - kHipY - 0.15f, 0}, {}, {0.1f, 0.05f, 0.1f}),
@@ -169,10 +213,9 @@ int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
 
     for (float side : {-1.0f, 1.0f}) {
         const Limb& arm = side < 0 ? p.armL : p.armR;
-        Mat4 shoulder =
-            spine * trs({kShoulderX * side, kShoulderY - kHipY, 0}, limbRotation(arm, side));
+        const Mat4 shoulder = shoulderFrame(k, side);
         add(Primitive::Capsule, segment(shoulder, kUpperArm + 0.05f, 0.11f), look.shirt);
-        Mat4 elbow = shoulder * trs({0, -kUpperArm, 0}, Quat::angleAxis(arm.bend, Vec3::right()));
+        const Mat4 elbow = elbowFrame(shoulder, arm);
         add(Primitive::Capsule, segment(elbow, kForearm, 0.09f), look.skin);
         add(Primitive::Sphere, elbow * trs({0, -kForearm - 0.02f, 0}, {}, Vec3::one() * 0.1f),
             look.skin);

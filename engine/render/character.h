@@ -18,4 +18,10 @@ inline constexpr int kCharacterParts = 24;
 int buildCharacter(const Mat4& root, CharacterPose pose, float animSeconds,
                    const CharacterLook& look, CharacterPart (&out)[kCharacterParts]);
 
+/// The frame of the right fist in world space, for what the figure holds: its origin in the
+/// fist, +Y out of the top of the fist (up while the forearm is level), +Z along the forearm
+/// away from the elbow. Scaled with the figure.
+Mat4 characterGrip(const Mat4& root, CharacterPose pose, float animSeconds,
+                   const CharacterLook& look);
+
 }  // namespace eng

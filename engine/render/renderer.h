@@ -39,6 +39,9 @@ struct CharacterLook {
     Color shoes{0.12f, 0.12f, 0.12f};
     float height = 1.8f;  ///< metres, feet to top of the head
     bool blobShadow = true;
+    /// Something sits in the right hand: the arm holds it out in front, save while throwing or
+    /// cheering.
+    bool holding = false;
 };
 
 struct RenderStats {

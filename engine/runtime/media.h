@@ -37,6 +37,26 @@ class LiveList {
     std::vector<T*> items_;
 };
 
+/// Draws a simple articulated figure whose pose follows the object's Animator state.
+class CharacterRenderer : public Behaviour<CharacterRenderer> {
+  public:
+    Color skin{0.96f, 0.78f, 0.62f}, hair{0.30f, 0.18f, 0.10f}, shirt{0.20f, 0.45f, 0.85f},
+        pants{0.22f, 0.24f, 0.32f};
+    float height = 1.8f;
+    /// The portrait sprite painted from this figure's colours ("" for none): an image showing
+    /// that sprite shows this figure's face while the figure is live.
+    std::string portrait;
+    void onEnable() override { all().add(this, liveSlot_); }
+    void onDisable() override { all().remove(liveSlot_); }
+    static LiveList<CharacterRenderer>& all();
+    /// The live figure whose portrait is `sprite`; null when none is.
+    static const CharacterRenderer* withPortrait(std::string_view sprite);
+
+  private:
+    friend class LiveList<CharacterRenderer>;
+    int liveSlot_ = -1;
+};
+
 /// Draws a primitive shape in the object's pose (times `size`) and colour.
 class MeshRenderer : public Behaviour<MeshRenderer> {
   public:
@@ -45,6 +65,10 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     Color color = Color::white();
     Vec3 size{1, 1, 1};
     Vec3 offset{};  ///< local offset of the shape from the object's origin
+    /// When set, the shape is drawn in the right hand of this figure (the figure holds it out)
+    /// instead of at the object: `offset` and `size` are then in the fist's frame (+Y out of the
+    /// top of the fist, +Z along the forearm). Drawn while both are live.
+    Ref<CharacterRenderer> heldBy;
 
     /// A morph of the shape: at weight 100 the drawn size grows by `sizeAtFull` and the shape
     /// moves by `offsetAtFull` (a swelling balloon rises as it grows); in between, in proportion.
@@ -69,26 +93,6 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
 
   private:
     friend class LiveList<MeshRenderer>;
-    int liveSlot_ = -1;
-};
-
-/// Draws a simple articulated figure whose pose follows the object's Animator state.
-class CharacterRenderer : public Behaviour<CharacterRenderer> {
-  public:
-    Color skin{0.96f, 0.78f, 0.62f}, hair{0.30f, 0.18f, 0.10f}, shirt{0.20f, 0.45f, 0.85f},
-        pants{0.22f, 0.24f, 0.32f};
-    float height = 1.8f;
-    /// The portrait sprite painted from this figure's colours ("" for none): an image showing
-    /// that sprite shows this figure's face while the figure is live.
-    std::string portrait;
-    void onEnable() override { all().add(this, liveSlot_); }
-    void onDisable() override { all().remove(liveSlot_); }
-    static LiveList<CharacterRenderer>& all();
-    /// The live figure whose portrait is `sprite`; null when none is.
-    static const CharacterRenderer* withPortrait(std::string_view sprite);
-
-  private:
-    friend class LiveList<CharacterRenderer>;
     int liveSlot_ = -1;
 };
 

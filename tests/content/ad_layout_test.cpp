@@ -1,5 +1,5 @@
-// Every button, slider, joystick and text a player needs, in every scene and every popup
-// (shown or not), lies clear of the areas the banner and the custom banner cover at their
+// Every button, slider, joystick, text and reading a player needs, in every scene and every
+// popup (shown or not), lies clear of the areas the banner and the custom banner cover at their
 // configured sizes and positions, with a margin between, on a desktop window and on two phone
 // screens in landscape. Ad networks forbid ads over app content and discourage them next to
 // buttons: a tap meant for the game must not land on an ad.
@@ -16,8 +16,10 @@
 #include "engine/runtime/ui.h"
 #include "engine/world/world.h"
 #include "game/support/game_services.h"
+#include "missions/mini_map.h"
 #include "sdk/mobileads/mobile_ads_standin.h"
 #include "services/mob_ads_network.h"
+#include "thirdperson/fight.h"
 
 namespace {
 
@@ -46,12 +48,18 @@ bool hasText(const eng::GameObject& o) {
     return false;
 }
 
-/// What a player taps or reads, active or not.
+/// What a player taps or reads, active or not: the HUD's readings (health bars, the map the
+/// Map button opens) as well.
 void collect(const eng::GameObject& o, std::vector<Element>& out) {
     const bool interactive = o.getComponent<eng::Button>() || o.getComponent<eng::Slider>() ||
                              o.getComponent<eng::Joystick>();
-    if (const auto* r = o.getComponent<eng::UiRect>(); r && (interactive || hasText(o)))
+    const bool reading = o.getComponent<HealthBar>() != nullptr;
+    if (const auto* r = o.getComponent<eng::UiRect>(); r && (interactive || reading || hasText(o)))
         out.push_back({pathOf(o), r->screenRect()});
+    if (const auto* map = o.getComponent<MiniMap>())
+        if (const eng::GameObject* view = map->view.get())
+            if (const auto* r = view->getComponent<eng::UiRect>())
+                out.push_back({pathOf(*view), r->screenRect()});
     for (const eng::GameObject* c : o.children()) collect(*c, out);
 }
 

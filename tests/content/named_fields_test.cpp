@@ -21,6 +21,7 @@
 #include "minigames/boxing.h"
 #include "minigames/paper_plane.h"
 #include "minigames/slingshot_spray.h"
+#include "missions/mini_map.h"
 #include "services/app_open_ad_controller.h"
 #include "services/byte_brew_analytics.h"
 #include "services/byte_brew_connection.h"
@@ -162,5 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "OpenAppHandler connectionBuild isUsingRemoteConfig",
                     ""},
         NamedFields{typeOf<ByteBrewAnalytics>, "instance myType eventName", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Hud, NamedFieldsTest,
+    testing::Values(NamedFields{typeOf<MiniMap>,
+                                "view plans player marker playerDot facingDot targetDot "
+                                "facingReach open shownArea playerOnMap targetShown targetOnMap",
+                                "shownArea playerOnMap targetShown targetOnMap"},
+                    NamedFields{typeOf<MapPlan>, "worldMin worldMax", ""}));
 
 }  // namespace

@@ -154,6 +154,45 @@ TEST(Character, poses_move_the_limbs_the_way_they_are_named) {
     EXPECT_GT(a.hi.z, idle.hi.z + 0.1f);
 }
 
+// What a figure holds is drawn in the grip's frame, so the grip must sit in the right fist
+// whatever the pose, and a figure that holds something holds it out in front of it.
+TEST(Character, the_grip_sits_in_the_right_fist_in_every_pose) {
+    const eng::Mat4 root =
+        eng::Mat4::trs({2, 0, -1}, eng::Quat::angleAxis(30, Vec3::up()), Vec3::one());
+    struct Case {
+        eng::CharacterPose pose;
+        float t;
+    };
+    for (const Case c :
+         {Case{eng::CharacterPose::Idle, 0}, Case{eng::CharacterPose::Walking, 0.3f},
+          Case{eng::CharacterPose::Talking, 0.5f}, Case{eng::CharacterPose::Sitting, 0},
+          Case{eng::CharacterPose::Throwing, 0.3f}, Case{eng::CharacterPose::Victory, 0.2f}}) {
+        for (const bool holding : {false, true}) {
+            eng::CharacterLook look;
+            look.holding = holding;
+            eng::CharacterPart parts[eng::kCharacterParts];
+            const int n = eng::buildCharacter(root, c.pose, c.t, look, parts);
+            // The right arm comes last: upper arm, forearm, fist.
+            const Vec3 fist = parts[n - 1].model.transformPoint({});
+            const Vec3 grip = eng::characterGrip(root, c.pose, c.t, look).transformPoint({});
+            EXPECT_LT((grip - fist).length(), 0.03f)
+                << static_cast<int>(c.pose) << (holding ? " holding" : "");
+        }
+    }
+    // Idle: the hand hangs by the side; holding, the fist is out in front at waist height,
+    // with the top of the fist turned up.
+    const eng::Mat4 none{};
+    eng::CharacterLook hands;
+    eng::CharacterLook holds;
+    holds.holding = true;
+    const eng::Mat4 hanging = eng::characterGrip(none, eng::CharacterPose::Idle, 0, hands);
+    const eng::Mat4 held = eng::characterGrip(none, eng::CharacterPose::Idle, 0, holds);
+    EXPECT_LT(hanging.transformPoint({}).z, 0.12f);
+    EXPECT_GT(held.transformPoint({}).z, 0.3f);
+    EXPECT_GT(held.transformPoint({}).y, 0.9f);
+    EXPECT_GT(held.transformVector({0, 1, 0}).normalized().y, 0.9f);
+}
+
 TEST(Character, faces_the_root_forward_and_follows_its_rotation) {
     // The eyes are the small dark spheres; they sit in front of the head along +Z.
     eng::CharacterPart parts[eng::kCharacterParts];

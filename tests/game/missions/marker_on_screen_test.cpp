@@ -1,7 +1,7 @@
 // The location marker in the whole school with both banners up, on a desktop window and two
 // phone screens: wherever the target lies (ahead, above, below, beside, behind the camera), the
-// pin and its distance are drawn whole inside the screen's margins, over no button, stick or map
-// of the HUD and under no banner.
+// pin and its distance are drawn whole inside the screen's margins, over no button, stick, map
+// or health bar of the HUD and under no banner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,6 +69,8 @@ class MarkerOnScreen : public LoadedSchoolTest,
         ASSERT_NE(ads, nullptr);
         for (int i = 0; i < 600 && !(ads->banner() && ads->customBanner()); ++i) frames(1);
         ASSERT_TRUE(ads->banner() && ads->customBanner()) << "both banners are up";
+        click("Canvas/HUD/MiniMap");  // the map open as well
+        ASSERT_TRUE(active("Canvas/HUD/MiniMap/MapView"));
     }
     Screen screen{};
     MobAdsNetwork* ads = nullptr;
@@ -102,8 +104,8 @@ TEST_P(MarkerOnScreen, the_pin_is_whole_on_screen_and_covers_no_control_and_no_b
 
     std::vector<Covered> covered;
     rt.forEachRoot([&](eng::GameObject& root) { collectControls(root, covered); });
-    covered.push_back(
-        {"the map", at("Canvas/HUD/MiniMap").getComponent<eng::UiRect>()->screenRect()});
+    for (const char* reading : {"Canvas/HUD/MiniMap/MapView", "Canvas/HUD/HealthButton/HealthBar"})
+        covered.push_back({reading, at(reading).getComponent<eng::UiRect>()->screenRect()});
     for (const bool custom : {false, true})
         covered.push_back({custom ? "the custom banner" : "the banner",
                            sdk::bannerArea(ads->bannerSize(custom), ads->bannerPosition(custom),

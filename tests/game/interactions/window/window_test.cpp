@@ -1,5 +1,6 @@
 // What a player sees of the school's interactions in a real window: a classroom door half
-// open, the locker's dial screen, the wall clock, the open story book and the teacher's catch.
+// open, the locker's dial screen, the wall clock, the open story book, the teacher's catch and
+// the map opened from the HUD.
 // The screenshots go to the temporary folder, or to SCHOOLGAME_INTERACTION_SHOTS when set
 // (docs/screenshots keeps them).
 #ifdef INTERACTIONS_WINDOW_TESTS
@@ -11,6 +12,8 @@
 #include "game/support/school_fixture.h"
 #include "interactions/teacher_actions.h"
 #include "interactions/v_locker.h"
+#include "missions/location_marker.h"
+#include "missions/mini_map.h"
 #include "support/window_shot.h"
 #include "thirdperson/camera.h"
 
@@ -98,6 +101,25 @@ TEST_F(InteractionsWindow, the_teachers_catch_brings_up_the_failure_popup) {
     ASSERT_TRUE(active("Canvas/MissionFailPopup"));
     shoot("school_teacher_caught", 0.5);
     EXPECT_TRUE(active("Canvas/MissionFailPopup"));
+}
+
+TEST_F(InteractionsWindow, the_map_shows_the_classroom_from_above_with_the_player_and_target) {
+    stand({-22.5f, 0, 2}, 120, 16);
+    click("Canvas/HUD/Inventory/Bat");  // and the bat in the player's hand
+    LocationMarker& marker = *director().locationMarker;
+    marker.SetTarget(&at("Classroom/Teacher"), 0);
+    click("Canvas/HUD/MiniMap");
+    frames(2);
+    ASSERT_TRUE(active("Canvas/HUD/MiniMap/MapView"));
+    shoot("school_minimap", 0.6);
+    // The player's dot, in the player's shirt colour, where the map puts it.
+    const eng::Rect dot =
+        at("Canvas/HUD/MiniMap/MapView/PlayerDot").getComponent<eng::UiRect>()->screenRect();
+    const eng::Color c =
+        pixel(static_cast<int>(dot.x + dot.w / 2), static_cast<int>(dot.y + dot.h / 2));
+    EXPECT_GT(c.r, 0.8f);
+    EXPECT_LT(c.b, 0.4f);
+    EXPECT_TRUE(at("Canvas/HUD/MiniMap").getComponent<MiniMap>()->targetShown());
 }
 
 }  // namespace
