@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "engine/base/log.h"
@@ -278,6 +279,95 @@ void TransformStore::release(Transform* t) {
 }
 
 // ---- Component ------------------------------------------------------------------------------
+
+namespace {
+// Sizes up to kPooledMax in steps of a cache line, each with its own blocks and free list.
+// The blocks are never handed back: a freed component's place goes to the next of its size.
+// Under the address sanitizer each component has its own allocation, so that overruns are caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kPooledMax = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kPooledMax = 0;
+#else
+constexpr std::size_t kPooledMax = 512;
+#endif
+#else
+constexpr std::size_t kPooledMax = 512;
+#endif
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kPoolBlock = 64 * 1024;
+
+class ComponentPool {
+  public:
+    void* take(std::size_t size) {
+        const std::lock_guard lock(mutex_);
+        SizeClass& c = classes_[size / kLine - 1];
+        if (c.free) {
+            FreeSlot* s = c.free;
+            c.free = s->next;
+            return s;
+        }
+        if (c.left < size) {
+            c.next =
+                static_cast<unsigned char*>(::operator new (kPoolBlock, std::align_val_t{kLine}));
+            c.left = kPoolBlock;
+            blocks_.push_back(c.next);
+        }
+        void* at = c.next;
+        c.next += size;
+        c.left -= size;
+        return at;
+    }
+    void give(void* p, std::size_t size) noexcept {
+        const std::lock_guard lock(mutex_);
+        SizeClass& c = classes_[size / kLine - 1];
+        c.free = new (p) FreeSlot{c.free};
+    }
+
+  private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct SizeClass {
+        FreeSlot* free = nullptr;
+        unsigned char* next = nullptr;
+        std::size_t left = 0;
+    };
+    std::mutex mutex_;
+    SizeClass classes_[kPooledMax / kLine + 1];
+    std::vector<void*> blocks_;
+};
+
+// Outlives every component, also those of runtimes that static objects own.
+ComponentPool& componentPool() {
+    static ComponentPool* pool = new ComponentPool;
+    return *pool;
+}
+
+std::size_t pooledSize(std::size_t size) {
+    return (size + kLine - 1) / kLine * kLine;
+}
+}  // namespace
+
+void* Component::operator new(std::size_t size) {
+    if (size > kPooledMax) return ::operator new(size);
+    return componentPool().take(pooledSize(size));
+}
+void* Component::operator new(std::size_t size, std::align_val_t align) {
+    if (size > kPooledMax || static_cast<std::size_t>(align) > kLine)
+        return ::operator new(size, align);
+    return componentPool().take(pooledSize(size));
+}
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    if (size > kPooledMax) return ::operator delete(p);
+    componentPool().give(p, pooledSize(size));
+}
+void Component::operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+    if (size > kPooledMax || static_cast<std::size_t>(align) > kLine)
+        return ::operator delete(p, align);
+    componentPool().give(p, pooledSize(size));
+}
 
 Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 Component::~Component() = default;

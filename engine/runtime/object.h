@@ -13,6 +13,7 @@
 // An object destroyed during its own awake receives nothing more but onDestroy.
 #include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -196,15 +197,23 @@ class Component : public Object {
     /// Copies this component onto another object; null when the type cannot be copied.
     virtual Component* cloneOnto(GameObject& target) const = 0;
 
+    // Components of one size sit side by side, each from the start of a cache line, so that a
+    // frame walking many scripts reads neighbouring lines and a small script's fields share
+    // the line of its base.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept;
+
   private:
     friend class GameObject;
     friend class Runtime;
     friend class Scheduler;
     GameObject* owner_ = nullptr;
     Transform* transform_ = nullptr;  ///< the owner's, kept here as scripts reach it each frame
-    std::uint32_t callbacks_ = 0;
     int listSlot_[3] = {-1, -1, -1};
     int routines_ = 0;  ///< live routines started by this component
+    std::uint8_t callbacks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -278,7 +287,7 @@ class GameObject final : public Object {
     T& addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
-        c->callbacks_ = callbackBitsOf<T>();
+        c->callbacks_ = static_cast<std::uint8_t>(callbackBitsOf<T>());
         attach(std::move(c));
         return ref;
     }
@@ -342,6 +351,9 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
 };
+
+// With the fields of a small script, a component fills one cache line.
+static_assert(sizeof(Component) <= 56, "a component's own fields leave room in its cache line");
 
 inline Transform& Component::transform() const {
     return *transform_;
