@@ -47,6 +47,20 @@ float MeshRenderer::getBlendShapeWeight(int index) const {
     return blendShapes[static_cast<std::size_t>(index)].weight;
 }
 
+void MeshRenderer::BlendShape::reflect(FieldList<BlendShape>& l) {
+    l.field("name", &BlendShape::name);
+    l.field("sizeAtFull", &BlendShape::sizeAtFull);
+    l.field("offsetAtFull", &BlendShape::offsetAtFull);
+    l.field("weight", &BlendShape::weight);
+}
+
+void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
+    r.field("shape", &MeshRenderer::shape);
+    r.field("size", &MeshRenderer::size);
+    r.field("offset", &MeshRenderer::offset);
+    r.field("blendShapes", &MeshRenderer::blendShapes);
+}
+
 Vec3 MeshRenderer::drawnSize() const {
     Vec3 s = size;
     for (const BlendShape& b : blendShapes) s = s + b.sizeAtFull * (b.weight / 100);

@@ -77,6 +77,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
         Vec3 sizeAtFull{};
         Vec3 offsetAtFull{};
         float weight = 0;  ///< 0 to 100
+        static void reflect(FieldList<BlendShape>& l);
     };
     std::vector<BlendShape> blendShapes;
     std::size_t blendShapeCount() const { return blendShapes.size(); }
@@ -90,6 +91,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
     void onEnable() override { all().add(this, liveSlot_); }
     void onDisable() override { all().remove(liveSlot_); }
     static LiveList<MeshRenderer>& all();
+    static void reflect(Reflect<MeshRenderer>& r);
 
   private:
     friend class LiveList<MeshRenderer>;
