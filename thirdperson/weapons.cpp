@@ -125,6 +125,8 @@ void ShooterWeapon::reflect(Reflect<ShooterWeapon>& r) {
     r.op("useAmmo", &ShooterWeapon::useAmmo);
     r.op("setAmmo", &ShooterWeapon::setAmmo);
     r.op("shoot", &ShooterWeapon::shoot);
+    r.property("ammo", &ShooterWeapon::ammoCount);
+    r.field("ammoText", &ShooterWeapon::ammoText);
     r.field("ammoKey", &ShooterWeapon::ammoKey);
 }
 

@@ -123,6 +123,7 @@ class Event {
     }
 
     void invoke(Args... args) {
+        ++invocations_;
         Table* t = table_.get();
         if (t) ++t->invoking;
         // Only the listeners present when the invoke began are called.
@@ -133,6 +134,8 @@ class Event {
 
     std::size_t persistentCount() const { return persistent_.size(); }
     std::size_t runtimeCount() const { return table_ ? table_->entries.size() : 0; }
+    /// How often this event was invoked since it was made (a copy starts again at 0).
+    std::uint32_t invocationCount() const { return invocations_; }
 
   private:
     using Id = std::uint32_t;
@@ -212,6 +215,7 @@ class Event {
 
     std::vector<PersistentListener> persistent_;
     std::shared_ptr<Table> table_;
+    std::uint32_t invocations_ = 0;
 };
 
 }  // namespace eng

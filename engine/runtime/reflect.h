@@ -115,9 +115,13 @@ struct Field {
     std::function<std::size_t(const void* self)> sizeAt;       ///< lists
     std::function<Value(const void* self, std::size_t)> item;  ///< lists
     std::function<bool(void* self, std::size_t, const Value&, std::string&)> setItem;
+    /// Lists that can grow and shrink: new elements are default-made. Empty for fixed arrays.
+    std::function<void(void* self, std::size_t)> resizeAt;
     /// Events: invokes with an argument (None for an event without one).
     std::function<bool(void* self, const Value&, std::string& error)> invoke;
     ArgKind eventArg = ArgKind::None;
+    /// Events: how often it was invoked since it was made.
+    std::function<std::size_t(const void* self)> invokedAt;
 
     std::string show(const Component& c) const { return showAt(&c); }
     Value get(const Component& c) const { return getAt(&c); }
@@ -433,6 +437,8 @@ void bindMember(Field& fd, RefFn ref) {
         using E = typename F::value_type;
         fd.elementKind = kindOf<E>();
         fd.sizeAt = [ref](const void* s) { return ref(const_cast<void*>(s)).size(); };
+        if constexpr (requires(F & list) { list.resize(std::size_t{}); })
+            fd.resizeAt = [ref](void* s, std::size_t n) { ref(s).resize(n); };
         if constexpr (kindOf<E>() == FieldKind::Record) {
             auto fields = std::make_shared<std::vector<Field>>();
             FieldList<E, E> l(*fields);
@@ -452,6 +458,9 @@ void bindMember(Field& fd, RefFn ref) {
         fd.eventArg = EventArg<F>::kind;
         fd.invoke = [ref](void* s, const Value& v, std::string& e) {
             return invokeEvent(ref(s), v, e);
+        };
+        fd.invokedAt = [ref](const void* s) -> std::size_t {
+            return ref(const_cast<void*>(s)).invocationCount();
         };
     }
 }

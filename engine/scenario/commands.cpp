@@ -478,18 +478,31 @@ void ScenarioRunner::addBuiltins() {
     addCommand("expect position", [](A& a) -> ScenarioAction {
         Vec3 want;
         std::string path = a.word("an object path");
-        want.x = static_cast<float>(a.number("x"));
-        want.y = static_cast<float>(a.number("y"));
-        want.z = static_cast<float>(a.number("z"));
-        return [path, want](C& ctx) {
+        // ... X Y Z | at PATH (where another object stands, such as a spawn point)
+        std::string other;
+        if (a.optionalKeyword("at")) {
+            other = a.word("the path of the object it should stand at");
+        } else {
+            want.x = static_cast<float>(a.number("x"));
+            want.y = static_cast<float>(a.number("y"));
+            want.z = static_cast<float>(a.number("z"));
+        }
+        return [path, other, want](C& ctx) {
             GameObject* o = ctx.object(path);
             if (!o) return false;
+            Vec3 goal = want;
+            if (!other.empty()) {
+                GameObject* at = ctx.object(other);
+                if (!at) return false;
+                goal = at->transform().position();
+            }
             Vec3 p = o->transform().position();
             // Centimetres: poses pass through rotations and parents.
-            if ((p - want).length() <= 0.01f) return true;
+            if ((p - goal).length() <= 0.01f) return true;
             return ctx.fail(quote(path) + " is at (" + num(p.x) + ", " + num(p.y) + ", " +
-                            num(p.z) + "), expected (" + num(want.x) + ", " + num(want.y) + ", " +
-                            num(want.z) + ")");
+                            num(p.z) + "), expected (" + num(goal.x) + ", " + num(goal.y) + ", " +
+                            num(goal.z) + ")" +
+                            (other.empty() ? "" : ", where " + quote(other) + " stands"));
         };
     });
     addCommand("echo", [](A& a) -> ScenarioAction {

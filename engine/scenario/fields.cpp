@@ -343,10 +343,18 @@ ScenarioAction expectField(ScenarioArgs& a) {
                             std::to_string(n) + ": " + f.showAt(t.self));
         }
         if (f.kind == FieldKind::Event) {
+            // wired N | invoked N
             ScenarioArgs c(value, "listeners");
-            c.keyword("wired");
-            int n = c.integer("a number of wired listeners");
-            if (!c.ok()) return ctx.fail(t.where + " is an event: expect its \"wired N\"");
+            const bool invoked = c.choice("wired or invoked", {"wired", "invoked"}) == 1;
+            int n = c.integer(invoked ? "a number of invocations" : "a number of wired listeners");
+            if (!c.ok())
+                return ctx.fail(t.where + " is an event: expect its \"wired N\" or \"invoked N\"");
+            if (invoked) {
+                std::size_t got = f.invokedAt(t.self);
+                return got == static_cast<std::size_t>(n) ||
+                       ctx.fail(t.where + " was invoked " + std::to_string(got) +
+                                " times, expected " + std::to_string(n));
+            }
             std::string s = f.showAt(t.self);
             return s.rfind(std::to_string(n) + " wired", 0) == 0 ||
                    ctx.fail(t.where + " has " + s + ", expected " + std::to_string(n) + " wired");
@@ -391,6 +399,17 @@ ScenarioAction setField(ScenarioArgs& a) {
             if (!f.setItem) return ctx.fail(t.where + ": the elements cannot be written");
             if (!valueOf(ctx, f.elementKind, value, v, t.where)) return false;
             return f.setItem(t.self, *t.index, v, error) || ctx.fail(t.where + ": " + error);
+        }
+        if (f.kind == FieldKind::List) {
+            // count N: shortened, or lengthened with default elements
+            ScenarioArgs c(value, "count");
+            c.keyword("count");
+            int n = c.integer("a number of elements");
+            if (!c.ok() || n < 0)
+                return ctx.fail(t.where + " is a list: write its \"count N\" or an element [i]");
+            if (!f.resizeAt) return ctx.fail(t.where + " has a fixed length");
+            f.resizeAt(t.self, static_cast<std::size_t>(n));
+            return true;
         }
         if (!f.setAt)
             return ctx.fail(t.where + " is " + describeKind(f.kind) + " that cannot be written");
@@ -512,6 +531,22 @@ void addFieldCommands(ScenarioRunner& runner) {
             if (!info->create) return ctx.fail(type + " cannot be added without scene data");
             info->create(*o);
             return true;
+        };
+    });
+    // expect components PATH Type N: single-instance rules remove a second one
+    runner.addCommand("expect components", [](ScenarioArgs& a) -> ScenarioAction {
+        std::string path = a.word("an object path");
+        std::string type = a.word("a component type");
+        int n = a.integer("a number of components");
+        return [path, type, n](ScenarioContext& ctx) {
+            GameObject* o = ctx.object(path);
+            if (!o) return false;
+            int got = 0;
+            for (const auto& c : o->components())
+                if (c->typeInfo().name == type) ++got;
+            return got == n || ctx.fail(quote(path) + " carries " + std::to_string(got) + " " +
+                                        type + ", expected " + std::to_string(n) +
+                                        " (components: " + componentList(*o) + ")");
         };
     });
     runner.addCommand("copy object", [](ScenarioArgs& a) -> ScenarioAction {

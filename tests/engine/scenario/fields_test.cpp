@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         "expect field A Gauge.offset 1 2 3", "expect field A Gauge.target none",
         "expect field A Gauge.partner none", "expect field A Gauge.steps count 3",
         "expect field A Gauge.steps[1] 5", "expect field A Gauge.points[1] 1 0 0",
-        "expect field A Gauge.tick wired 0", "expect field A Gauge.enabled true",
+        "expect field A Gauge.tick wired 0", "expect field A Gauge.tick invoked 0",
+        "expect field A Gauge.enabled true", "expect components A Gauge 1",
+        "expect components Plain Gauge 0", "expect position A/B at A/B",
         "expect field A/B Transform.localPosition 0 1 0",
         "expect field A/B Transform.position 10 1 0", "expect field A/B Transform.parent A",
         "expect field A/B GameObject.activeSelf true",
@@ -158,6 +160,8 @@ TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
         "set field A Gauge.target @Plain\nexpect field A Gauge.target Plain\n"
         "set field A Gauge.partner A/B\nexpect field A Gauge.partner A/B\n"
         "set field A Gauge.steps[0] 9\nexpect field A Gauge.steps[0] 9\n"
+        "set field A Gauge.steps count 5\nexpect field A Gauge.steps[4] 0\n"
+        "set field A Gauge.points count 1\nexpect field A Gauge.points count 1\n"
         "set field A Gauge.angles[0] 45\n"
         "set field A Gauge.trips[0].legs[1].number 7\n"
         "set field A Gauge.enabled false\n"
@@ -168,7 +172,8 @@ TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
     Gauge& g = gauge("A");
     EXPECT_EQ(g.mood, Mood::Angry);
     EXPECT_EQ(g.partner.get(), &gauge("A/B"));
-    EXPECT_EQ(g.steps[0], 9);
+    EXPECT_EQ(g.steps, (std::vector<int>{9, 5, 6, 0, 0}));
+    EXPECT_EQ(g.points.size(), 1u);
     EXPECT_FLOAT_EQ(g.angles[0], 45);
     EXPECT_EQ(g.trips[0].legs[1].number, 7);
     EXPECT_FALSE(g.enabled());
@@ -203,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"set field A Gauge.partner Plain", "\"Plain\" has no Gauge"},
         Bad{"set field A Gauge.target Nowhere", "no object at \"Nowhere\""},
         Bad{"set field A Gauge.tick 1", "is a wired event that cannot be written"},
+        Bad{"set field A Gauge.angles count 2", "Gauge.angles has a fixed length"},
+        Bad{"set field A Gauge.steps 2", "is a list: write its \"count N\" or an element [i]"},
+        Bad{"expect field A Gauge.tick invoked 1", "Gauge.tick was invoked 0 times, expected 1"},
+        Bad{"expect field A Gauge.tick 1", "expect its \"wired N\" or \"invoked N\""},
+        Bad{"expect components A Gauge 2", "\"A\" carries 1 Gauge, expected 2 (components: "},
+        Bad{"expect position A at A/B", "expected (10, 1, 0), where \"A/B\" stands"},
         Bad{"set field A/B Transform.lossyScale 1 1 1", "cannot be written"},
         Bad{"expect field TestRecord.level 3", "TestRecord.level is 2, expected 3"},
         Bad{"invoke A Gauge.count", "is a whole number, not a wired event"},
@@ -224,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Gauge.trips[0].legs[1].number is 1, expected 2"}));
 
 TEST_F(FieldsTest, invoke_runs_the_events_listeners_with_its_argument) {
-    ASSERT_EQ(run("frames 1\ninvoke A Gauge.tick\ninvoke A Gauge.tick\ninvoke A Gauge.number 12")
+    ASSERT_EQ(run("frames 1\ninvoke A Gauge.tick\ninvoke A Gauge.tick\ninvoke A Gauge.number 12\n"
+                  "expect field A Gauge.tick invoked 2\nexpect field A Gauge.number invoked 1\n"
+                  "expect field A/B Gauge.tick invoked 0")
                   .exitCode,
               kScenarioPassed)
         << transcript();
