@@ -1,12 +1,10 @@
-// Step handlers, panels and the mission manager in the school scene: arming, counting,
-// striking off, "Mission" rising by exactly 1, failures, the mends, and the content checks.
+// The mission manager in the school scene: counting, the game-completed screen, steps the
+// teacher watches, and the mission file's content checks. Arming, striking off, completing
+// once, failing and "Mission" rising by exactly 1 are played by scenarios/school_steps.scenario.
 #include <gtest/gtest.h>
 
 #include "game/support/school_fixture.h"
-#include "interactions/sitting_area.h"
-#include "missions/mission_handler.h"
 #include "missions/step_handler.h"
-#include "services/mob_ads_network.h"
 
 using namespace school_test;
 
@@ -29,88 +27,7 @@ class MissionsTest : public LoadedSchoolTest {
                     .AllSteps[static_cast<std::size_t>(s)]
                     .PointToReachList->getComponent<StepHandler>();
     }
-    eng::StyledText& smallRow(int k) {
-        return *at(("Canvas/HUD/MissionSmallPanel/Row" + std::to_string(k) + "/Label").c_str())
-                    .getComponent<eng::StyledText>();
-    }
 };
-
-TEST_F(MissionsTest, accepting_arms_step_0_and_shows_the_short_lines) {
-    accept(2);
-    EXPECT_FALSE(active("Canvas/MissionPanel"));
-    EXPECT_TRUE(active("Canvas/HUD/MissionSmallPanel"));
-    EXPECT_EQ(smallRow(0).text, "Fetch the lunch box");
-    EXPECT_EQ(smallRow(2).text, "Sit down in class");
-    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel/Row3"));
-    EXPECT_TRUE(handler(2, 0).StepActive);
-    EXPECT_FALSE(handler(2, 1).StepActive);
-    EXPECT_EQ(at("Canvas/MissionPanel/Panel/Row0/Label").getComponent<eng::Text>()->text, "");
-}
-
-TEST_F(MissionsTest, steps_advance_in_order_and_strike_off_their_lines) {
-    accept(2);
-    handler(2, 1).setMe(1);  // a later step's handler reporting early changes nothing
-    handler(2, 1).completeEvent.invoke();
-    EXPECT_EQ(missions().currentStepIndex(), 0);
-    handler(2, 0).completeEvent.invoke();
-    handler(2, 1).completeEvent.invoke();
-    EXPECT_EQ(missions().currentStepIndex(), 2);
-    EXPECT_EQ(smallRow(0).fontStyle, eng::FontStyle::Strikethrough);
-    EXPECT_EQ(smallRow(1).fontStyle, eng::FontStyle::Strikethrough);
-    EXPECT_EQ(smallRow(2).fontStyle, eng::FontStyle::Normal);
-    EXPECT_EQ(eng::prefs().getInt("Mission"), 2);
-}
-
-TEST_F(MissionsTest, the_panels_name_the_mission_and_tick_a_finished_step_with_a_sound) {
-    accept(2);
-    const std::string of = " of " + std::to_string(missions().AllMission.size());
-    EXPECT_EQ(at("Canvas/HUD/MissionSmallPanel/Title").getComponent<eng::Text>()->text,
-              "Mission 3" + of);
-    EXPECT_EQ(at("Canvas/MissionPanel/Panel/Title").getComponent<eng::Text>()->text,
-              "Mission 3" + of + ": " + missions().AllMission[2].MissionName);
-    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel/Row0/Tick"));
-    auto& effects = at("SoundManager/Effects").getComponent<eng::AudioSource>()->history;
-    const std::size_t before = effects.size();
-    handler(2, 0).completeEvent.invoke();
-    EXPECT_TRUE(active("Canvas/HUD/MissionSmallPanel/Row0/Tick"));
-    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel/Row1/Tick"));
-    EXPECT_EQ(smallRow(0).fontStyle, eng::FontStyle::Strikethrough);
-    ASSERT_EQ(effects.size(), before + 1);
-    EXPECT_EQ(effects.back(), "goal");
-}
-
-TEST_F(MissionsTest, the_last_step_raises_mission_by_exactly_one_and_clears_the_panel) {
-    accept(3);
-    handler(3, 0).completeEvent.invoke();
-    handler(3, 1).completeEvent.invoke();
-    EXPECT_EQ(eng::prefs().getInt("Mission"), 4);
-    EXPECT_TRUE(log->contains("Mission Completed"));
-    EXPECT_TRUE(log->contains("ByteBrew event : Level Completed number 3"));
-    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel"));
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(smallRow(k).text, "");
-        EXPECT_EQ(smallRow(k).fontStyle, eng::FontStyle::Normal);
-    }
-    EXPECT_FALSE(active("Corridor/Alex"));
-    // Reports after the end never move the number again, nor does a failure.
-    handler(3, 1).completeEvent.invoke();
-    missions().checkForNextStep(1);
-    missions().StepFailed();
-    EXPECT_EQ(eng::prefs().getInt("Mission"), 4);
-    EXPECT_FALSE(log->contains("ByteBrew event : Level Failed number 4"));
-}
-
-TEST_F(MissionsTest, past_the_last_mission_the_number_stays_and_the_game_is_completed) {
-    accept(3);
-    handler(3, 0).completeEvent.invoke();
-    handler(3, 1).completeEvent.invoke();
-    rt.setTimeScale(1);
-    rt.loadScene(2);
-    frames(2);
-    seconds(5.2);
-    EXPECT_TRUE(active("Canvas/GameCompletedUI"));
-    EXPECT_EQ(eng::prefs().getInt("Mission"), 4);
-}
 
 TEST_F(MissionsTest, the_game_completed_screen_thanks_the_player_and_leads_home) {
     eng::prefs().setInt("startingpopup", 1);
@@ -172,56 +89,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, Counting,
                          ::testing::Values(CountCase{3, 2, false}, CountCase{3, 3, true},
                                            CountCase{3, 4, true}, CountCase{0, 5, false},
                                            CountCase{1, 1, true}));
-
-TEST_F(MissionsTest, a_handler_armed_twice_counts_each_event_once) {
-    accept(0);
-    StepHandler& h = handler(0, 0);
-    h.setMe(0, 3);
-    h.setMe(0, 3);  // armed again: each event must still count once
-    h.countStep.invoke();
-    EXPECT_EQ(h.stepCounter, 2);
-    int completes = 0;
-    auto counting = h.OnComplete.addListener([&] { ++completes; });
-    h.completeEvent.invoke();
-    h.completeEvent.invoke();
-    EXPECT_EQ(completes, 1);
-}
-
-TEST_F(MissionsTest, a_failed_step_fails_the_mission_and_disarms_its_handler) {
-    accept(2);
-    handler(2, 0).failMe();
-    EXPECT_FALSE(handler(2, 0).StepActive);
-    EXPECT_FALSE(active("Canvas/HUD/MissionSmallPanel"));
-    seconds(0.3);
-    EXPECT_TRUE(active("Canvas/MissionFailPopup"));
-    handler(2, 0).completeEvent.invoke();
-    EXPECT_EQ(missions().currentStepIndex(), 0);
-}
-
-TEST_F(MissionsTest, a_revive_after_a_failed_step_lets_the_player_play_on) {
-    accept(2);
-    handler(2, 0).completeEvent.invoke();
-    handler(2, 1).failMe();
-    seconds(0.3);
-    click("Canvas/MissionFailPopup/Panel/Revive");
-    MobAdsNetwork::instance->successAction();
-    EXPECT_TRUE(active("Canvas/HUD/MissionSmallPanel"));
-    EXPECT_EQ(smallRow(0).fontStyle, eng::FontStyle::Strikethrough);
-    EXPECT_EQ(smallRow(1).fontStyle, eng::FontStyle::Normal);
-    EXPECT_EQ(smallRow(1).text, "Put it in the locker");
-    EXPECT_TRUE(handler(2, 1).StepActive);
-    handler(2, 1).completeEvent.invoke();
-    EXPECT_EQ(missions().currentStepIndex(), 2);
-}
-
-TEST_F(MissionsTest, sitting_completes_a_seat_step) {
-    accept(1);
-    handler(1, 0).completeEvent.invoke();
-    auto* seat = at("Classroom/Chair_1_1/Seat_1_1").getComponent<SittingArea>();
-    seat->InsideSittingCollider();
-    click("Canvas/HUD/SitButton");
-    EXPECT_EQ(eng::prefs().getInt("Mission"), 2);
-}
 
 struct BadContent {
     const char* name;

@@ -1,5 +1,5 @@
-// Cut-scenes, the object that jumps to a position, teleports between environments and the day
-// clock's readings and hands.
+// Cut-scenes, the object that jumps to a position, and the day clock's readings and hands.
+// Teleports in the school are played by scenarios/school_guidance.scenario.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,58 +84,6 @@ TEST_F(CutScene, vChangePosition_moves_its_object_to_the_final_position) {
     v.FinalPosition = {1, 2, 3};
     v.ChangePosition();
     EXPECT_TRUE(eng::nearlyEqual(o.transform().position(), {1, 2, 3}));
-}
-
-// ---- Teleports and the cut-scene's move, in the school ----------------------------------------
-
-TEST_F(LoadedSchoolTest,
-       a_teleport_shows_the_overlay_at_once_and_moves_the_player_half_a_second_later) {
-    eng::prefs().setInt("Mission", 1);
-    load();
-    auto& t = at("LevelManager").addComponent<SceneChanger>();
-    t.ShiftToScene = 1;
-    t.playerPosition = 2;
-    frames(1);
-    const eng::Vec3 before = at("Player").transform().position();
-    t.changeScene();
-    EXPECT_TRUE(active("Canvas/LoadingInGameCanvas"));
-    EXPECT_EQ(director().currentArea, 0);
-    frames(29);
-    EXPECT_EQ(director().currentArea, 0);
-    EXPECT_LT((at("Player").transform().position() - before).length(), 0.5f);
-    frames(1);
-    EXPECT_EQ(director().currentArea, 1);
-    EXPECT_TRUE(active("Corridor"));
-    EXPECT_FALSE(active("Classroom"));
-    const eng::Vec3 spawn = at("Corridor/Spawn2").transform().position();
-    EXPECT_LT((at("Player").transform().position() - spawn).length(), 0.05f);
-}
-
-TEST_F(LoadedSchoolTest, a_teleport_waits_while_game_time_is_stopped) {
-    eng::prefs().setInt("Mission", 1);
-    load();
-    auto& t = at("LevelManager").addComponent<SceneChanger>();
-    t.ShiftToScene = 2;
-    t.playerPosition = 5;
-    frames(1);
-    t.changeScene();
-    rt.setTimeScale(0);
-    frames(120);
-    EXPECT_EQ(director().currentArea, 0);
-    rt.setTimeScale(1);
-    frames(31);
-    EXPECT_EQ(director().currentArea, 2);
-}
-
-TEST_F(LoadedSchoolTest, a_cut_scene_changes_the_player_position_through_the_director) {
-    eng::prefs().setInt("Mission", 1);
-    load();
-    auto& c = at("LevelManager").addComponent<CutSceneHandler>();
-    c.EnvironmentIndex = 2;
-    c.positionIndex = 5;
-    c.ChangePosition();
-    EXPECT_EQ(director().currentArea, 2);
-    EXPECT_TRUE(active("Yard"));
 }
 
 // ---- The day clock ------------------------------------------------------------------------------
