@@ -31,11 +31,6 @@ std::string dumpJson(const OrderedJson& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::int64_t nowMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 std::chrono::microseconds toMicros(double seconds) {
     return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
 }
@@ -130,25 +125,8 @@ std::string DesktopAnalytics::newId() {
 }
 
 void DesktopAnalytics::append(std::string_view name, std::string paramsJson) {
-    if (name.empty()) {
-        log::warning("Analytics: event without a name ignored");
+    if (!queueNamedEvent(queue_.get(), warnedNoQueue_, name, std::move(paramsJson), newId()))
         return;
-    }
-    if (!queue_) {
-        if (!warnedNoQueue_) log::error("Analytics: no queue file; events are dropped");
-        warnedNoQueue_ = true;
-        return;
-    }
-    QueuedEvent e;
-    e.id = newId();
-    e.name = std::string(name);
-    e.paramsJson = std::move(paramsJson);
-    e.ts = nowMillis();
-    std::string error;
-    if (!queue_->append(e, error)) {
-        log::error("Analytics: event '" + e.name + "' lost: " + error);
-        return;
-    }
     {
         std::lock_guard lock(mutex_);
         pendingWork_ = true;

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+
+#include "engine/base/log.h"
 
 namespace eng {
 
@@ -261,6 +264,32 @@ bool EventQueue::quarantine(std::int64_t seq, const std::string& reason, std::st
     error = lastError("cannot quarantine");
     exec(db_, "ROLLBACK;");
     return false;
+}
+
+bool queueNamedEvent(EventQueue* queue, bool& warnedNoQueue, std::string_view name,
+                     std::string paramsJson, std::string id) {
+    if (name.empty()) {
+        log::warning("Analytics: event without a name ignored");
+        return false;
+    }
+    if (!queue) {
+        if (!warnedNoQueue) log::error("Analytics: no queue file; events are dropped");
+        warnedNoQueue = true;
+        return false;
+    }
+    QueuedEvent e;
+    e.id = std::move(id);
+    e.name = std::string(name);
+    e.paramsJson = std::move(paramsJson);
+    e.ts = std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+               .count();
+    std::string error;
+    if (!queue->append(e, error)) {
+        log::error("Analytics: event '" + e.name + "' lost: " + error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -62,5 +63,11 @@ class EventQueue {
     sqlite3_stmt* unqueue_ = nullptr;
     sqlite3_stmt* quarantined_ = nullptr;
 };
+
+/// Stamps a named event now and commits it to the queue: the front every sender shares. An
+/// empty name or a failed write is logged; a missing queue is reported once, through
+/// warnedNoQueue. True when the event was committed.
+bool queueNamedEvent(EventQueue* queue, bool& warnedNoQueue, std::string_view name,
+                     std::string paramsJson, std::string id);
 
 }  // namespace eng
