@@ -223,6 +223,47 @@ void setSoundOutput(SoundOutput* out) {
     }
 }
 
+std::size_t PlayHistory::find(std::string_view clip) const {
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name == clip) return i;
+    return clips_.size();
+}
+void PlayHistory::add(std::string_view clip, float volume) {
+    const std::size_t i = find(clip);
+    if (i == clips_.size()) clips_.push_back({std::string(clip)});
+    ++clips_[i].plays;
+    clips_[i].lastVolume = volume;
+    recent_[total_ % kRecent] = {static_cast<std::uint32_t>(i), volume};
+    ++total_;
+}
+void PlayHistory::clear() {
+    for (Clip& c : clips_) c.plays = 0;
+    total_ = 0;
+}
+std::size_t PlayHistory::count(std::string_view clip) const {
+    const std::size_t i = find(clip);
+    return i < clips_.size() ? clips_[i].plays : 0;
+}
+std::optional<float> PlayHistory::lastVolume(std::string_view clip) const {
+    const std::size_t i = find(clip);
+    if (i == clips_.size() || clips_[i].plays == 0) return std::nullopt;
+    return clips_[i].lastVolume;
+}
+std::vector<PlayHistory::Play> PlayHistory::recent() const {
+    std::vector<Play> out;
+    const std::size_t n = std::min(total_, kRecent);
+    for (std::size_t i = total_ - n; i < total_; ++i) {
+        const Entry& e = recent_[i % kRecent];
+        out.push_back({clips_[e.clip].name, e.volume});
+    }
+    return out;
+}
+std::vector<std::string> PlayHistory::recentClips() const {
+    std::vector<std::string> out;
+    for (const Play& p : recent()) out.emplace_back(p.clip);
+    return out;
+}
+
 LiveList<AudioSource>& AudioSource::voiced() {
     static LiveList<AudioSource> l;
     return l;
@@ -238,7 +279,7 @@ void AudioSource::setVolume(float v) {
 void AudioSource::play() {
     stop();
     if (clip.empty()) return;
-    history.push_back(clip.name);
+    history.add(clip.name, mute ? 0 : volume_);
     voice_ = soundOutput().play(clip.name, mute ? 0 : volume_, loop);
     if (voice_ >= 0) voiced().add(this, liveSlot_);
 }
@@ -249,8 +290,9 @@ void AudioSource::stop() {
 }
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
     if (c.empty()) return;
-    history.push_back(c.name);
-    soundOutput().play(c.name, mute ? 0 : clamp01(volume_ * volumeScale), false);
+    const float v = mute ? 0 : clamp01(volume_ * volumeScale);
+    history.add(c.name, v);
+    soundOutput().play(c.name, v, false);
 }
 bool AudioSource::isPlaying() const {
     return voice_ >= 0 && soundOutput().playing(voice_);

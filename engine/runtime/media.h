@@ -1,8 +1,10 @@
 #pragma once
 // Models of the animator, sound sources, particle systems, line renderers and cameras. The
 // desktop player draws and plays them; headless they keep their state so tests can read it.
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -194,6 +196,46 @@ struct AudioClip {
     bool empty() const { return name.empty(); }
 };
 
+/// What has played: how often each clip played and at what volume last, and the latest few
+/// plays in order. A clip's name is stored once, on its first play, so a long session keeps
+/// flat memory and a play of a known clip allocates nothing.
+class PlayHistory {
+  public:
+    static constexpr std::size_t kRecent = 16;
+    struct Play {
+        std::string_view clip;
+        float volume;
+    };
+    void add(std::string_view clip, float volume);
+    /// Back to no plays; the names stay stored, so clearing and playing again allocate nothing.
+    void clear();
+    /// Plays in all.
+    std::size_t size() const { return total_; }
+    bool empty() const { return total_ == 0; }
+    std::size_t count(std::string_view clip) const;
+    /// The volume of the clip's latest play, none when it has not played.
+    std::optional<float> lastVolume(std::string_view clip) const;
+    /// The latest plays (at most kRecent), oldest first.
+    std::vector<Play> recent() const;
+    /// Their clip names.
+    std::vector<std::string> recentClips() const;
+
+  private:
+    struct Clip {
+        std::string name;
+        std::size_t plays = 0;
+        float lastVolume = 0;
+    };
+    struct Entry {
+        std::uint32_t clip = 0;  ///< index in clips_
+        float volume = 0;
+    };
+    std::size_t find(std::string_view clip) const;  ///< clips_.size() when not stored
+    std::vector<Clip> clips_;
+    std::array<Entry, kRecent> recent_{};
+    std::size_t total_ = 0;
+};
+
 class AudioSource : public Behaviour<AudioSource> {
   public:
     ~AudioSource() override;
@@ -211,8 +253,8 @@ class AudioSource : public Behaviour<AudioSource> {
     void awake() override;
     void onDisable() override { stop(); }
     static void reflect(Reflect<AudioSource>& r);
-    /// Clip names played on this source, oldest first (for tests and the inspector).
-    std::vector<std::string> history;
+    /// What this source has played (for tests and the inspector).
+    PlayHistory history;
 
   private:
     friend class LiveList<AudioSource>;

@@ -25,11 +25,6 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 /// Sound the game asked for during the run, passed on to the output in use.
 class ClipRecorder final : public SoundOutput {
   public:
-    struct Play {
-        std::string clip;
-        float volume;
-        bool loop;
-    };
     void install() {
         next_ = &soundOutput();
         plays.clear();
@@ -39,7 +34,7 @@ class ClipRecorder final : public SoundOutput {
         if (&soundOutput() == this) setSoundOutput(next_);
     }
     int play(std::string_view clip, float volume, bool loop) override {
-        plays.push_back({std::string(clip), volume, loop});
+        plays.add(clip, volume);
         return next_->play(clip, volume, loop);
     }
     void stop(int voice) override { next_->stop(voice); }
@@ -47,17 +42,19 @@ class ClipRecorder final : public SoundOutput {
     bool playing(int voice) const override { return next_->playing(voice); }
     float clipLength(std::string_view clip) const override { return next_->clipLength(clip); }
 
-    std::vector<Play> plays;
-    std::size_t start = 0;  ///< plays before this were cleared
+    PlayHistory plays;  ///< since the run began or the last `clear clips`
 
   private:
     SoundOutput* next_ = nullptr;
 };
 
 std::string clipsPlayed(const ClipRecorder& r) {
+    const auto recent = r.plays.recent();
     std::string s;
-    for (std::size_t i = r.start; i < r.plays.size(); ++i)
-        s += (s.empty() ? "" : ", ") + quote(r.plays[i].clip) + " at " + num(r.plays[i].volume);
+    if (r.plays.size() > recent.size())
+        s = std::to_string(r.plays.size() - recent.size()) + " earlier, then ";
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        s += (i ? ", " : "") + quote(recent[i].clip) + " at " + num(recent[i].volume);
     return s.empty() ? "none" : s;
 }
 
@@ -205,7 +202,7 @@ void addClipExpectations(ScenarioRunner& r) {
     });
     r.addCommand("clear clips", [rec](A&) -> ScenarioAction {
         return [rec](C&) {
-            rec->start = rec->plays.size();
+            rec->plays.clear();
             return true;
         };
     });
@@ -217,29 +214,24 @@ void addClipExpectations(ScenarioRunner& r) {
         if (a.optionalKeyword("times")) times = a.integer("a number of plays");
         if (a.optionalKeyword("volume")) volume = a.number("the volume of its last play");
         return [rec, name, times, volume](C& ctx) {
-            int n = 0;
-            const ClipRecorder::Play* last = nullptr;
-            for (std::size_t i = rec->start; i < rec->plays.size(); ++i)
-                if (rec->plays[i].clip == name) ++n, last = &rec->plays[i];
+            const std::size_t n = rec->plays.count(name);
+            const std::optional<float> last = rec->plays.lastVolume(name);
             if (!last && times.value_or(1) != 0)
                 return ctx.fail("the clip " + quote(name) +
                                 " did not play (played: " + clipsPlayed(*rec) + ")");
-            if (times && n != *times)
+            if (times && n != static_cast<std::size_t>(*times))
                 return ctx.fail("the clip " + quote(name) + " played " + std::to_string(n) +
                                 " times, expected " + std::to_string(*times));
-            if (volume && last && !near(last->volume, *volume))
-                return ctx.fail("the clip " + quote(name) + " last played at volume " +
-                                num(last->volume) + ", expected " + num(*volume));
+            if (volume && last && !near(*last, *volume))
+                return ctx.fail("the clip " + quote(name) + " last played at volume " + num(*last) +
+                                ", expected " + num(*volume));
             return true;
         };
     });
     r.addCommand("expect no clip", [rec](A& a) -> ScenarioAction {
         std::string name = a.text("a clip name");
         return [rec, name](C& ctx) {
-            for (std::size_t i = rec->start; i < rec->plays.size(); ++i)
-                if (rec->plays[i].clip == name)
-                    return ctx.fail("the clip " + quote(name) + " played");
-            return true;
+            return rec->plays.count(name) == 0 || ctx.fail("the clip " + quote(name) + " played");
         };
     });
 }

@@ -1,5 +1,5 @@
 // Animator state events, mesh blend shapes, figures' portraits, particle bursts, copies of
-// templates, timed removal and sources carried over to a new sound output.
+// templates, timed removal, sources carried over to a new sound output and what a source played.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/runtime/media.h"
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/spawn.h"
+#include "support/alloc_counter.h"
 
 using namespace eng;
 
@@ -316,4 +317,43 @@ TEST_F(OutputChangeTest, a_removed_source_is_not_carried_over) {
     rt.frame(0.1);
     setSoundOutput(&second);
     EXPECT_TRUE(second.voices.empty());
+}
+
+// ---- What a source has played -----------------------------------------------------------------
+
+TEST_F(MediaTest, a_long_session_of_plays_keeps_counts_and_the_latest_plays_in_flat_memory) {
+    auto& s = rt.createObject("Effects").addComponent<AudioSource>();
+    s.clip = AudioClip{"music"};
+    s.setVolume(0.5f);
+    s.play();
+    // A name past the small-string size: a stored copy per play would allocate.
+    const AudioClip click{"click"}, long_name{"a_long_clip_name_past_small_strings"};
+    s.playOneShot(click);
+    s.playOneShot(long_name, 0.5f);
+    const long before = testsupport::heapAllocations();
+    for (int i = 0; i < 10000; ++i) s.playOneShot(i % 2 ? long_name : click, i % 2 ? 0.5f : 1);
+    EXPECT_EQ(testsupport::heapAllocations() - before, 0) << "plays of known clips allocate";
+
+    EXPECT_EQ(s.history.size(), 10003u);
+    EXPECT_EQ(s.history.count("music"), 1u);
+    EXPECT_EQ(s.history.count("click"), 5001u);
+    EXPECT_EQ(s.history.count(long_name.name), 5001u);
+    EXPECT_EQ(s.history.count("tap"), 0u);
+    EXPECT_FLOAT_EQ(s.history.lastVolume("click").value_or(-1), 0.5f);
+    EXPECT_FLOAT_EQ(s.history.lastVolume(long_name.name).value_or(-1), 0.25f);
+    EXPECT_FALSE(s.history.lastVolume("tap"));
+    const auto recent = s.history.recent();
+    ASSERT_EQ(recent.size(), PlayHistory::kRecent);
+    EXPECT_EQ(recent.back().clip, long_name.name);
+    EXPECT_EQ(recent[recent.size() - 2].clip, "click");
+
+    // Cleared, it starts again from nothing, and still allocates nothing for known clips.
+    s.history.clear();
+    EXPECT_TRUE(s.history.empty());
+    EXPECT_EQ(s.history.count("click"), 0u);
+    EXPECT_TRUE(s.history.recent().empty());
+    const long cleared = testsupport::heapAllocations();
+    s.playOneShot(click);
+    EXPECT_EQ(testsupport::heapAllocations() - cleared, 0);
+    EXPECT_EQ(s.history.recentClips(), std::vector<std::string>{"click"});
 }

@@ -88,6 +88,14 @@ TEST_P(EngineExpectFails, saying_what_it_found) {
     EXPECT_NE(r.message.find(GetParam().failure), std::string::npos) << r.message;
 }
 
+// Eighteen plays in all: the failure names the latest sixteen and counts the rest.
+std::string manyPlays() {
+    std::string s;
+    for (int i = 0; i < 16; ++i) s += "call Noisy AudioSource.Play\n";
+    return s + "expect clip \"Lose\"";
+}
+const std::string kManyPlays = manyPlays();
+
 INSTANTIATE_TEST_SUITE_P(
     Failing, EngineExpectFails,
     ::testing::Values(
@@ -97,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"expect log count starting \"Level\" 1", "has 2 lines starting \"Level\", expected 1"},
         Bad{"expect clip \"Click\" times 2", "played 1 times, expected 2"},
         Bad{"expect clip \"Lose\"", "did not play (played: \"Click\" at 0.5, \"Win\" at 0.25)"},
+        Bad{kManyPlays.c_str(),
+            "did not play (played: 2 earlier, then \"Click\" at 0.5, \"Click\""},
         Bad{"expect vibrations 2", "vibrated 1 times, expected 2"},
         Bad{"expect toast \"Lost\"", "no toast \"Lost\" (toasts: \"Saved\")"},
         Bad{"expect tweens 0", "1 tweens are running, expected 0"},

@@ -126,7 +126,7 @@ TEST_F(SettingsTest, opening_stops_time_and_the_loop_and_closing_restores_them) 
     EXPECT_FLOAT_EQ(rt.time().timeScale, 0);
     EXPECT_FLOAT_EQ(loop(), 0);
     EXPECT_TRUE(GameManager::Instance().ForUI);
-    EXPECT_EQ(sound().effectSource->history, std::vector<std::string>{"click"});
+    EXPECT_EQ(sound().effectSource->history.recentClips(), std::vector<std::string>{"click"});
     ASSERT_TRUE(click("Settings/Popup/Panel/Close"));
     EXPECT_FALSE(active("Settings/Popup"));
     EXPECT_FLOAT_EQ(rt.time().timeScale, 1);

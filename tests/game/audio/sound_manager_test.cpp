@@ -99,7 +99,7 @@ TEST_F(SoundTest, effects_overlap_on_the_effect_source_and_leave_the_loop_alone)
     m.ButtonSound();
     m.PlayNormalTap();
     m.PlayComplete();
-    EXPECT_EQ(m.effectSource->history,
+    EXPECT_EQ(m.effectSource->history.recentClips(),
               (std::vector<std::string>{"complete", "click", "tap", "goal"}));
     ASSERT_EQ(out.plays.size(), 4u);
     for (const auto& p : out.plays) EXPECT_TRUE(p.playing) << p.clip;  // none cut the others
@@ -171,7 +171,7 @@ TEST_F(SoundTest, scene_data_reaches_every_operation_by_name) {
         EXPECT_NE(type.findOperation(op), nullptr) << op;
     eng::callOperation(&m, type.findOperation("PlayEffect"), eng::Value("door"), "test");
     eng::callOperation(&m, type.findOperation("PlayLoop"), eng::Value("music"), "test");
-    EXPECT_EQ(m.effectSource->history, std::vector<std::string>{"door"});
+    EXPECT_EQ(m.effectSource->history.recentClips(), std::vector<std::string>{"door"});
     EXPECT_EQ(m.loopSource->clip.name, "music");
 }
 

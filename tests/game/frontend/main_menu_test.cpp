@@ -129,7 +129,7 @@ TEST_F(MainMenuTest, play_pressed_twice_makes_one_transition_to_the_loading_scre
     EXPECT_EQ(logCount(kPlayPressed), 1u) << "reported in the frame of the press";
     auto* effects = component<eng::AudioSource>("SoundManager/Effects");
     ASSERT_TRUE(effects);
-    EXPECT_EQ(effects->history, std::vector<std::string>{"whoosh"});
+    EXPECT_EQ(effects->history.recentClips(), std::vector<std::string>{"whoosh"});
     frames(11);
     EXPECT_EQ(rt.activeSceneIndex(), 1);
     EXPECT_TRUE(GameManager::Instance().ForUI);

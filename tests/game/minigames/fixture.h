@@ -85,9 +85,7 @@ class MiniGameTest : public ::testing::Test {
     }
     /// How many times the effect source played `clip`.
     int played(const std::string& clip) const {
-        int n = 0;
-        for (const auto& h : sounds->history) n += h == clip ? 1 : 0;
-        return n;
+        return static_cast<int>(sounds->history.count(clip));
     }
 
     eng::Runtime rt;
