@@ -285,6 +285,8 @@ eng::Routine LevelManager::bodyFallRoutine() {
 // ---- Outcome flow -----------------------------------------------------------------------------
 
 void LevelManager::MissionCompleted() {
+    if (failureUnderWay_ || completionUnderWay_) return;
+    completionUnderWay_ = true;
     eng::rt().input().multiTouchEnabled = true;
     if (SoundManager* s = sound(*this, "MissionCompleted")) {
         s->Vibrate();
@@ -339,6 +341,10 @@ void LevelManager::MissionFailedBecause(FailReason why) {
 }
 
 void LevelManager::MissionFailed() {
+    if (completionUnderWay_) {
+        failReason_ = FailReason::Unknown;
+        return;
+    }
     failureUnderWay_ = true;
     if (eng::Text* t = MissionFailMessage.get())
         t->text = failureMessage(failReason_, storedMission() != 0);
@@ -391,9 +397,13 @@ void LevelManager::success() {
                          "adding the revive's health");
     eng::rt().input().multiTouchEnabled = false;
     setActive(MissionFailPopup, "MissionFailPopup", false, "the revive");
+    failureOver();
+}
+
+void LevelManager::failureOver() {
     failureUnderWay_ = false;
-    // A failed step left the panel, the marker and the handler off, so the revived player
-    // could not go on: the manager arms the step again.
+    // A failed step left the panel, the marker and the handler off, and a step reached during
+    // the failure was refused, so the player could not go on: the manager arms the step again.
     if (MissionManager* m = MissionManager::instance.get()) m->ResumeAfterRevive();
 }
 
@@ -435,7 +445,7 @@ eng::Routine LevelManager::healthAdRoutine() {
         eng::rt().setTimeScale(1);
         setActive(WatchAdUI, "WatchAdUI", false, "the health ad");
         setActive(MissionFailPopup, "MissionFailPopup", false, "the health ad");
-        failureUnderWay_ = false;
+        failureOver();
         eng::GameObject* p = Player.get();
         if (auto* cc = p ? p->getComponent<ThirdPersonController>() : nullptr)
             cc->resetHealth(100);

@@ -96,6 +96,8 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     void GameCompleteRateUs();
     /// From MissionFailed until a revive or a health ad closes the failure popup.
     bool failureUnderWay() const { return failureUnderWay_; }
+    /// From MissionCompleted on, for the rest of the scene.
+    bool completionUnderWay() const { return completionUnderWay_; }
 
     static void reflect(eng::Reflect<LevelManager>& r);
 
@@ -124,6 +126,12 @@ class LevelManager : public eng::Behaviour<LevelManager> {
     void lockPlayerCamera(bool locked, const char* operation);
     int missionCount() const;
 
+    /// Ends the failure: play goes on where it stopped.
+    void failureOver();
+
+    // A mission ends one way: a completion during a failure, or a failure after a completion,
+    // is ignored.
     bool failureUnderWay_ = false;
+    bool completionUnderWay_ = false;
     FailReason failReason_ = FailReason::Unknown;
 };

@@ -23,8 +23,9 @@ void TeacherActions::PlayerCaught() {
         return;
     }
     // One failure, one report and one popup: a catch while the failure is still under way
-    // (the popup's 0.25 s, or the popup itself) is the same catch.
-    if (lm->failureUnderWay()) return;
+    // (the popup's 0.25 s, or the popup itself) is the same catch, and a mission already
+    // completed cannot be failed.
+    if (lm->failureUnderWay() || lm->completionUnderWay()) return;
     lm->MissionFailedBecause(FailReason::CaughtByTeacher);
     eng::log::info("Player caught");
 }

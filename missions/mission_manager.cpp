@@ -220,6 +220,11 @@ bool MissionManager::StepComplete(int stepIndex) {
         return false;
     Steps& s = m->AllSteps[static_cast<std::size_t>(currentStep)];
     if (s.stepCompleted || stepIndex != s.stepIndex) return false;
+    // A failed mission does not go on completing: the step waits for the failure to end.
+    if (LevelManager* lm = LevelManager::instance.get(); lm && lm->failureUnderWay()) {
+        refusedStep_ = true;
+        return false;
+    }
     if (MissionHandler* h = panels("StepComplete")) h->disableSpecificPanel(currentStep);
     markerDone("StepComplete");
     s.completeThisStep();
@@ -260,12 +265,13 @@ void MissionManager::StepFailed() {
 }
 
 void MissionManager::ResumeAfterRevive() {
-    if (!failedStep_) return;
-    failedStep_ = false;
+    const bool failed = failedStep_;
+    if (!failed && !refusedStep_) return;
+    failedStep_ = refusedStep_ = false;
     Missions* m = mission(selectedMission, "ResumeAfterRevive");
     if (!m || static_cast<std::size_t>(currentStep) >= m->AllSteps.size()) return;
-    // The small panel was cleared by the failure: show it again with the finished lines struck.
-    if (MissionHandler* h = panels("ResumeAfterRevive")) {
+    // The small panel was cleared by a failed step: show it again with the finished lines struck.
+    if (MissionHandler* h = failed ? panels("ResumeAfterRevive") : nullptr) {
         h->setSmallPanel();
         h->disableSpecificPanel(currentStep - 1);
     }

@@ -72,8 +72,9 @@ class MissionManager : public eng::Behaviour<MissionManager> {
     /// texts or rows); each is written to the log when `report`. True when there is none.
     bool missionPlayable(int index, bool report = true) const;
 
-    /// After a revive that followed a failed step: shows the small panel again and re-arms
-    /// the current step, so the player plays on. Does nothing when no step failed.
+    /// After a revive that followed a failed step, or a failure during which the current step
+    /// was reached: re-arms the current step (and shows the small panel again after a failed
+    /// step), so the player plays on. Does nothing otherwise.
     void ResumeAfterRevive();
 
     int currentStepIndex() const { return currentStep; }
@@ -89,7 +90,8 @@ class MissionManager : public eng::Behaviour<MissionManager> {
     void markerDone(const char* operation);
 
     int currentStep = 0;
-    bool failedStep_ = false;  ///< the last failure came from StepFailed
+    bool failedStep_ = false;   ///< the last failure came from StepFailed
+    bool refusedStep_ = false;  ///< the current step was reached while the mission was failing
     /// Missions that failed the check: never enabled nor started in this run.
     std::vector<bool> broken_;
     eng::Connection acceptClick_;
