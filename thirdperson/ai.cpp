@@ -189,13 +189,19 @@ void AIController::reflect(Reflect<AIController>& r) {
     r.op("disengage", &AIController::disengage);
     r.field("aggressiveAtFirstSight", &AIController::aggressiveAtFirstSight);
     r.field("sightDistance", &AIController::sightDistance);
+    r.property("currentTarget",
+               [](const AIController& a) { return Ref<GameObject>(a.currentTarget()); });
+    r.property("isChasing", &AIController::isChasing);
 }
 
 // ---- AIStateMachine -------------------------------------------------------------------------
 
 const std::string& AIStateMachine::currentStateName() const {
     static const std::string kNone;
-    return current_ >= 0 ? states[static_cast<std::size_t>(current_)].name : kNone;
+    // A list shortened after the start (scene data, a scenario) leaves no state to name.
+    return current_ >= 0 && static_cast<std::size_t>(current_) < states.size()
+               ? states[static_cast<std::size_t>(current_)].name
+               : kNone;
 }
 
 int AIStateMachine::indexOf(std::string_view name) const {
@@ -237,7 +243,9 @@ void AIStateMachine::start() {
 }
 
 void AIStateMachine::enter(int index) {
-    if (current_ >= 0) states[static_cast<std::size_t>(current_)].onExit.invoke();
+    if (index < 0 || static_cast<std::size_t>(index) >= states.size()) return;
+    if (current_ >= 0 && static_cast<std::size_t>(current_) < states.size())
+        states[static_cast<std::size_t>(current_)].onExit.invoke();
     current_ = index;
     states[static_cast<std::size_t>(index)].onEnter.invoke();
 }
@@ -252,7 +260,9 @@ void AIStateMachine::changeState(const std::string& name) {
 }
 
 void AIStateMachine::update() {
-    if (current_ < 0 || static_cast<std::size_t>(current_) >= resolved_.size()) return;
+    if (current_ < 0 || static_cast<std::size_t>(current_) >= resolved_.size() ||
+        static_cast<std::size_t>(current_) >= states.size())
+        return;
     const auto& state = states[static_cast<std::size_t>(current_)];
     const auto& res = resolved_[static_cast<std::size_t>(current_)];
     for (std::size_t i = 0; i < state.transitions.size() && i < res.size(); ++i) {
@@ -268,5 +278,22 @@ void AIStateMachine::update() {
 
 void AIStateMachine::reflect(Reflect<AIStateMachine>& r) {
     r.op("changeState", &AIStateMachine::changeState);
+    r.field("states", &AIStateMachine::states);
     r.field("initialState", &AIStateMachine::initialState);
+    r.property("currentState", &AIStateMachine::currentStateName);
+}
+
+void AITransition::reflect(FieldList<AITransition>& l) {
+    l.property("decision", [](const AITransition& t) {
+        return std::string(t.decision ? t.decision->defaultName() : "");
+    });
+    l.field("trueState", &AITransition::trueState);
+    l.field("falseState", &AITransition::falseState);
+}
+
+void AIState::reflect(FieldList<AIState>& l) {
+    l.field("name", &AIState::name);
+    l.field("transitions", &AIState::transitions);
+    l.field("onEnter", &AIState::onEnter);
+    l.field("onExit", &AIState::onExit);
 }

@@ -88,6 +88,8 @@ struct AITransition {
     std::shared_ptr<AIDecision> decision;
     std::string trueState;
     std::string falseState;
+    /// `decision` reads as its listed name (empty without one).
+    static void reflect(eng::FieldList<AITransition>& l);
 };
 
 struct AIState {
@@ -95,6 +97,7 @@ struct AIState {
     std::vector<AITransition> transitions;  ///< tried in order; the first that moves wins
     eng::Event<> onEnter;                   ///< scene data: what the state does
     eng::Event<> onExit;
+    static void reflect(eng::FieldList<AIState>& l);
 };
 
 /// States with guarded transitions, evaluated once per frame on the AI character.
