@@ -15,4 +15,6 @@ class TriggerRelay : public eng::Behaviour<TriggerRelay> {
 
     void onTriggerEnter(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
+
+    static void reflect(eng::Reflect<TriggerRelay>& r);
 };

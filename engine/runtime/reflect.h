@@ -122,6 +122,10 @@ struct Field {
     ArgKind eventArg = ArgKind::None;
     /// Events: how often it was invoked since it was made.
     std::function<std::size_t(const void* self)> invokedAt;
+    /// Events: adds a scene-data listener calling `op` on `target` with a fixed argument (as
+    /// content wires one); false when the type has no such operation.
+    std::function<bool(void* self, Component& target, std::string_view op, const Value& arg)>
+        wireAt;
 
     std::string show(const Component& c) const { return showAt(&c); }
     Value get(const Component& c) const { return getAt(&c); }
@@ -461,6 +465,9 @@ void bindMember(Field& fd, RefFn ref) {
         };
         fd.invokedAt = [ref](const void* s) -> std::size_t {
             return ref(const_cast<void*>(s)).invocationCount();
+        };
+        fd.wireAt = [ref](void* s, Component& target, std::string_view op, const Value& arg) {
+            return ref(s).addPersistent(target, op, arg);
         };
     }
 }

@@ -448,6 +448,66 @@ ScenarioAction invokeEvent(ScenarioArgs& a) {
     };
 }
 
+/// Finds the component of this type on the object, or fails listing the object's components.
+Component* componentOfType(ScenarioContext& ctx, const std::string& path, const std::string& type) {
+    GameObject* o = ctx.object(path);
+    if (!o) return nullptr;
+    for (const auto& c : o->components())
+        if (c->typeInfo().name == type) return c.get();
+    ctx.fail(quote(path) + " has no component " + type + " (components: " + componentList(*o) +
+             ")");
+    return nullptr;
+}
+
+// wire PATH Component.event PATH Component.Operation [ARG]: a listener as scene data adds one
+ScenarioAction wireEvent(ScenarioArgs& a) {
+    std::string path = a.word("an object path");
+    FieldSpec spec = fieldSpec(a, false);
+    spec.path = path;
+    std::string targetPath = a.word("the listening object's path");
+    std::string target = a.word("Component.Operation");
+    auto dot = target.find('.');
+    if (a.ok() && (dot == std::string::npos || dot == 0 || dot + 1 == target.size()))
+        a.fail("expected Component.Operation, found " + quote(target));
+    std::optional<ScenarioArgument> arg;
+    if (a.ok() && !a.atEnd()) arg = a.argument("an argument");
+    std::string type = target.substr(0, dot),
+                opName = dot == std::string::npos ? "" : target.substr(dot + 1);
+    return [spec, targetPath, type, opName, arg](ScenarioContext& ctx) {
+        FieldTarget t;
+        if (!resolveField(ctx, spec, t)) return false;
+        const Field& f = *t.field;
+        if (f.kind != FieldKind::Event || !f.wireAt)
+            return ctx.fail(t.where + " is " + describeKind(f.kind) + ", not a wired event");
+        Component* comp = componentOfType(ctx, targetPath, type);
+        if (!comp) return false;
+        // The event calls the first operation of the name, as content wiring does.
+        const Operation* op = comp->typeInfo().findOperation(opName);
+        const std::string name = type + "." + opName;
+        if (!op) return ctx.fail(type + " has no operation " + quote(opName));
+        if (op->args.size() > 1)
+            return ctx.fail(name + " takes " + std::to_string(op->args.size()) +
+                            " arguments; an event passes at most one");
+        Value v;
+        if (op->args.size() == 1) {
+            if (!arg)
+                return ctx.fail(name + " takes " + describeKind(op->args[0]) + ", none given");
+            Value given = arg->value;
+            if (arg->isObject()) {
+                GameObject* ref = ctx.object(arg->objectPath);
+                if (!ref) return false;
+                given = Value(ref);
+            }
+            if (!given.convertTo(op->args[0], v))
+                return ctx.fail(name + " takes " + describeKind(op->args[0]) + ", not " +
+                                quote(given.toString()));
+        } else if (arg) {
+            return ctx.fail(name + " takes no argument, given " + quote(arg->value.toString()));
+        }
+        return f.wireAt(t.self, *comp, opName, v) || ctx.fail("could not wire " + name);
+    };
+}
+
 std::string signature(const Operation& op) {
     std::string s = op.name + "(";
     for (std::size_t i = 0; i < op.args.size(); ++i)
@@ -520,6 +580,7 @@ void addFieldCommands(ScenarioRunner& runner) {
     runner.addCommand("expect field", expectField);
     runner.addCommand("set field", setField);
     runner.addCommand("invoke", invokeEvent);
+    runner.addCommand("wire", wireEvent);
     runner.addCommand("add component", [](ScenarioArgs& a) -> ScenarioAction {
         std::string path = a.word("an object path");
         std::string type = a.word("a component type");

@@ -1,12 +1,9 @@
 // The swing door: which side it opens to and what it announces, the 2-degree steps, the close
-// after the opener leaves, a close during an opening from every place a call can come from,
-// and a re-entry while a close is pending.
+// after the opener leaves, and a close during an opening from a late update. Closes from the
+// game's other callers, a re-entry while a close is pending and a door hidden mid-swing are
+// played in scenarios/school_doors.scenario.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-
-#include "engine/runtime/ui.h"
 #include "game/interactions/door_fixture.h"
 
 using namespace doors;
@@ -146,39 +143,30 @@ TEST_F(DoorTest, toggling_a_closed_door_with_no_one_inside_opens_it_and_it_close
     EXPECT_EQ(door->state, DoorState::Closed);
 }
 
-// ---- A close during an opening, from wherever it comes ---------------------------------------
+// ---- A close during an opening from a late update --------------------------------------------
+// No caller of the game closes a door there; the hand-over must hold all the same.
 
-/// Calls the door's Close once, from one phase of the frame.
-class CloseFrom : public eng::Behaviour<CloseFrom> {
+/// Calls the door's Close once, from the frame's late update.
+class CloseFromLate : public eng::Behaviour<CloseFromLate> {
   public:
-    enum When { Physics, Update, Late } when = Update;
     eng::Ref<vLocker> target;
     bool armed = false;
-    void fire(When w) {
-        if (armed && when == w && target) {
+    void lateUpdate() override {
+        if (armed && target) {
             armed = false;
             target->Close();
         }
     }
-    void fixedUpdate() override { fire(Physics); }
-    void update() override { fire(Update); }
-    void lateUpdate() override { fire(Late); }
 };
 
-struct CloseCase {
-    const char* name;
-    std::function<void(DoorTest&, vLocker&, eng::GameObject&)> close;  ///< arms the close
-};
-class CloseDuringOpening : public DoorTest, public ::testing::WithParamInterface<CloseCase> {};
-
-TEST_P(CloseDuringOpening, turns_back_from_where_it_stood_and_never_announces_the_opening_end) {
+TEST_F(DoorTest, a_close_from_a_late_update_turns_back_and_never_announces_the_opening_end) {
     makeDoor([](vLocker& d) { d.autoClose = false; });
-    auto& helper = rt.createObject("Helper");
     door->Open();
     frames(10);  // 20 degrees open
     ASSERT_NEAR(pivotAngle(), 20, 1e-3f);
     events.clear();
-    GetParam().close(*this, *door, helper);
+    auto& c = rt.createObject("Helper").addComponent<CloseFromLate>();
+    c.target = door, c.armed = true;
     // From here on the door only ever turns back, by at most 2 degrees a frame.
     float last = pivotAngle();
     for (int f = 0; f < 20; ++f) {
@@ -193,85 +181,6 @@ TEST_P(CloseDuringOpening, turns_back_from_where_it_stood_and_never_announces_th
     frames(60);
     EXPECT_NEAR(pivotAngle(), 0, 1e-3f);
     EXPECT_EQ(events, (Events{"onStartClose", "onClose"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Callers, CloseDuringOpening,
-    ::testing::Values(CloseCase{"button_click",
-                                [](DoorTest&, vLocker& d, eng::GameObject& h) {
-                                    auto& b = h.addComponent<eng::Button>();
-                                    h.addComponent<eng::UiRect>();
-                                    b.onClick.addPersistent(d, "Close");
-                                    ASSERT_TRUE(eng::ui::click(b));
-                                }},
-                      CloseCase{"trigger_in_the_physics_step",
-                                [](DoorTest&, vLocker& d, eng::GameObject& h) {
-                                    auto& c = h.addComponent<CloseFrom>();
-                                    c.when = CloseFrom::Physics, c.target = &d, c.armed = true;
-                                }},
-                      CloseCase{"frame_update",
-                                [](DoorTest&, vLocker& d, eng::GameObject& h) {
-                                    auto& c = h.addComponent<CloseFrom>();
-                                    c.when = CloseFrom::Update, c.target = &d, c.armed = true;
-                                }},
-                      CloseCase{"late_update",
-                                [](DoorTest&, vLocker& d, eng::GameObject& h) {
-                                    auto& c = h.addComponent<CloseFrom>();
-                                    c.when = CloseFrom::Late, c.target = &d, c.armed = true;
-                                }},
-                      // Delayed calls run after the frame's routines have resumed.
-                      CloseCase{"delayed_call",
-                                [](DoorTest&, vLocker& d, eng::GameObject&) {
-                                    d.invoke("Close", 0.001f);
-                                }}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-// ---- Re-entry while a close is pending -------------------------------------------------------
-
-TEST_F(DoorTest, a_player_back_inside_before_the_close_sees_it_close_on_time_then_reopen) {
-    makeDoor();
-    eng::Collider& player = character("Player", {0, 0, 1}, 180);
-    stayFor(player, 46);
-    door->onTriggerExit(player);
-    frames(30);
-    // Back inside, facing the door: an open door does not consider the player.
-    stayFor(player, 29);
-    EXPECT_EQ(door->state, DoorState::Opened);
-    stayFor(player, 1);
-    EXPECT_EQ(door->state, DoorState::Closing);  // the close ran on time
-    door->onTriggerStay(player);
-    EXPECT_EQ(door->state, DoorState::Opening);  // and the player facing it reopens it
-    stayFor(player, 2);
-    EXPECT_EQ(door->state, DoorState::Opened);
-    EXPECT_NEAR(pivotAngle(), 90, 1e-3f);
-}
-
-TEST_F(DoorTest, an_opening_closed_by_its_own_start_event_ends_closed_without_opening_ends) {
-    makeDoor([](vLocker& d) { d.autoClose = false; });
-    bool once = true;
-    keep.push_back(door->onStartOpen.addListener([this, &once] {
-        if (once) once = false, door->Close();
-    }));
-    door->Open();
-    frames(3);
-    EXPECT_EQ(door->state, DoorState::Closed);
-    EXPECT_NEAR(pivotAngle(), 0, 1e-3f);
-    frames(60);
-    EXPECT_NEAR(pivotAngle(), 0, 1e-3f);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "onOpen"), 0);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "onClose"), 1);
-}
-
-TEST_F(DoorTest, a_door_hidden_mid_swing_finishes_the_swing_when_shown_again) {
-    makeDoor();
-    door->Open();
-    frames(10);
-    frame->setActive(false);
-    frames(5);
-    frame->setActive(true);
-    frames(45);
-    EXPECT_EQ(door->state, DoorState::Opened);
-    EXPECT_NEAR(pivotAngle(), 90, 1e-3f);
 }
 
 }  // namespace
