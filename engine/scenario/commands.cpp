@@ -313,6 +313,11 @@ void ScenarioRunner::addBuiltins() {
             return ctx.runtime().quitRequested() || ctx.fail("the game has not asked to quit");
         };
     });
+    addCommand("expect no quit", [](A&) -> ScenarioAction {
+        return [](C& ctx) {
+            return !ctx.runtime().quitRequested() || ctx.fail("the game has asked to quit");
+        };
+    });
 
     // ---- Pointer and buttons ----------------------------------------------------------------
     addCommand("click", [](A& a) -> ScenarioAction {

@@ -1,5 +1,5 @@
-// The camera controls: the free-fly camera's roll dropped on start and its buttons, Movement's
-// per-frame steps and its unclamped pitch, and quitting on a held Escape.
+// The camera controls: the free-fly camera's roll dropped on start and its buttons, and Movement's
+// per-frame steps and its unclamped pitch.
 #include "camera/camera_controls.h"
 
 #include <gtest/gtest.h>
@@ -116,16 +116,6 @@ TEST_F(MovementTest, pitch_past_the_limit_must_be_undone_before_the_pivot_moves_
     EXPECT_NEAR(pitch(), 40, 1e-2f);
     frames(2);  // 38
     EXPECT_NEAR(pitch(), 38, 1e-2f);
-}
-
-TEST_F(CameraControls, a_held_escape_quits_where_game_control_is_and_nowhere_else) {
-    frames(1);
-    rt.input().setKey(eng::KeyCode::Escape, true);
-    frames(3);
-    EXPECT_FALSE(rt.quitRequested());
-    rt.createObject("Control").addComponent<GameControl>();
-    frames(1);
-    EXPECT_TRUE(rt.quitRequested());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The camera controls where the test bed places them: the free-fly camera switched on with its
-// button and flown by its held buttons, and a held Escape quitting.
+// button and flown by its held buttons, and the rig walking with the axes.
 #include <gtest/gtest.h>
 
 #include "content/testbed.h"
@@ -57,12 +57,6 @@ TEST_F(TestbedCameras, the_rig_walks_with_the_axes_instead_of_the_capsule) {
     frames(10);
     EXPECT_NEAR((rig->transform().position() - start).length(), 0.5f, 1e-3f);
     EXPECT_EQ(eng::Camera::main()->gameObject().name(), "Eye");
-}
-
-TEST_F(TestbedCameras, holding_escape_quits_the_test_bed) {
-    rt.input().setKey(eng::KeyCode::Escape, true);
-    frames(2);
-    EXPECT_TRUE(rt.quitRequested());
 }
 
 }  // namespace

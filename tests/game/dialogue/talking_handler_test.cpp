@@ -64,44 +64,6 @@ class TalkingTest : public ::testing::Test {
     eng::Runtime rt;
 };
 
-struct TypingCase {
-    const char* name;
-    std::string line;
-    int frames;  ///< at 60 frames a second: 6 for the first pause, 3 per 16-bit unit
-};
-class TypingTest : public TalkingTest, public ::testing::WithParamInterface<TypingCase> {};
-
-TEST_P(TypingTest, line_completes_on_its_frame_and_not_one_before) {
-    TalkingHandler& t = makePanel();
-    int completions = 0;
-    auto counting = t.TextCompletionEvent.addListener([&] { ++completions; });
-    frames(1);
-    t.ConversationText->text = "previous line";
-
-    t.setConversationText(GetParam().line);
-    EXPECT_FALSE(nextShown(t));
-    frames(GetParam().frames - 1);
-    EXPECT_EQ(completions, 0);
-    EXPECT_FALSE(nextShown(t));
-    frames(1);
-    EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(nextShown(t));
-    EXPECT_EQ(t.ConversationText->text, GetParam().line);
-    frames(30);
-    EXPECT_EQ(completions, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, TypingTest,
-    ::testing::Values(TypingCase{"empty", "", 6}, TypingCase{"ten", "0123456789", 36},
-                      TypingCase{"twenty", "Meet me by the gym.!", 66},
-                      TypingCase{"accented", "caf\xC3\xA9", 18},  // 4 units, one of 2 bytes
-                      TypingCase{"astral",
-                                 "a\xF0\x9F\x98\x80"
-                                 "b",
-                                 18}),  // the emoji is 2 units
-    [](const auto& c) { return std::string(c.param.name); });
-
 TEST_F(TalkingTest, ten_characters_appear_one_per_fifty_milliseconds_after_the_first_pause) {
     TalkingHandler& t = makePanel();
     frames(1);

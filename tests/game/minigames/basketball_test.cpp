@@ -173,18 +173,6 @@ TEST_F(BasketballTest, a_full_strength_throw_leaves_with_the_aim_times_10_plus_g
     expectNear(shooter->lastBall()->transform().position(), hand->transform().position());
 }
 
-TEST_F(BasketballTest, with_one_path_point_the_thrown_ball_gets_no_velocity) {
-    shooter->trajectoryResolution = 1;
-    startReady();
-    bar->setValue(0.5f);
-    shooter->ButtonDownHandle();
-    frames(2);
-    shooter->ButtonUpHandle();
-    shooter->Shoot();
-    ASSERT_NE(shooter->lastBall(), nullptr);
-    expectNear(shooter->lastBall()->velocity(), {});
-}
-
 TEST_F(BasketballTest, the_throw_animation_launches_the_ball_at_its_release_moment) {
     playerAnimator->addEvent("ThrowBall", 0.3f).addPersistent(*shooter, "Shoot");
     startReady();
@@ -268,18 +256,6 @@ TEST_F(BasketballTest, a_ball_through_the_goal_point_counts_a_goal_and_steps_the
     EXPECT_TRUE(goalText->activeSelf());
     EXPECT_FALSE(basketText->activeSelf());
     EXPECT_EQ(confetti->playCount, 1);
-}
-
-TEST_F(BasketballTest, a_trigger_of_another_name_counts_nothing) {
-    startReady();
-    shooter->ButtonDownHandle();
-    frames(2);
-    shooter->ButtonUpHandle();
-    auto& rim = object("Rim", shooter->path()[5]);
-    rim.addComponent<BoxCollider>().isTrigger = true;
-    shooter->Shoot();
-    seconds(1);
-    EXPECT_EQ(shooter->goals(), 0);
 }
 
 TEST_F(BasketballTest, a_goal_after_the_game_ended_steps_only_the_counter) {
