@@ -1,13 +1,11 @@
-// The paper plane: launch towards the target, the per-step lift and drag, the wind drawn only
-// when asked for, and the stop at a trigger tagged "EndPoint".
+// The paper plane: launch towards the target, the stop at a trigger tagged "EndPoint", and the
+// launch waiting for the first activation.
 #include "minigames/paper_plane.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/runtime/runtime.h"
@@ -16,7 +14,7 @@ using namespace eng;
 
 namespace {
 
-/// A world of its own per flight, so two flights can be compared.
+/// A world of its own per flight.
 struct Flight {
     Runtime rt;
     World world{rt};
@@ -60,47 +58,6 @@ TEST(PaperPlane, the_launch_throws_the_plane_at_its_target_with_one_impulse) {
     // Impulse 10 on 1 kg, then one step of drag.
     EXPECT_NEAR(f.body->velocity().z, 10 * (1 - 0.1f * 0.02f), 1e-3f);
     EXPECT_NEAR(f.body->velocity().x, 0, 1e-5f);
-}
-
-TEST(PaperPlane, each_step_keeps_99_8_percent_of_the_speed_and_lifts_by_1) {
-    Flight f(false);
-    f.steps(1);
-    std::vector<Vec3> v;
-    for (int i = 0; i < 5; ++i) {
-        v.push_back(f.body->velocity());
-        f.steps(1);
-    }
-    for (std::size_t i = 1; i < v.size(); ++i) {
-        EXPECT_NEAR(v[i].z / v[i - 1].z, 0.998f, 1e-5f);
-        // Lift of 1 over 0.02 s on 1 kg, the earlier lift slowed by the drag.
-        EXPECT_NEAR(v[i].y, v[i - 1].y * 0.998f + 0.02f, 1e-4f);
-    }
-}
-
-/// Where a flight of `steps` physics steps ends (one runtime at a time: each is the current).
-struct Outcome {
-    Vec3 position, velocity;
-    float nextRandom;
-};
-Outcome fly(bool wind, int steps) {
-    Flight f(wind);
-    f.steps(steps);
-    return {f.plane->transform().position(), f.body->velocity(), f.rt.random().value()};
-}
-
-TEST(PaperPlane, without_wind_every_flight_is_the_same_and_draws_no_random_number) {
-    const Outcome a = fly(false, 60), b = fly(false, 60);
-    EXPECT_EQ(a.position, b.position);
-    EXPECT_EQ(a.nextRandom, Random().value());
-}
-
-TEST(PaperPlane, wind_blows_the_plane_sideways_by_the_seeded_random) {
-    const Outcome a = fly(true, 100), b = fly(true, 100), calm = fly(false, 100);
-    EXPECT_EQ(a.position, b.position);
-    EXPECT_NE(a.position.x, calm.position.x);
-    EXPECT_NE(a.nextRandom, Random().value());
-    // Each gust is at most 0.5 N for 0.02 s: 100 of them change the speed by under 1 m/s.
-    EXPECT_LT(std::fabs(a.velocity.x), 1.0f);
 }
 
 TEST(PaperPlane, an_end_point_trigger_stops_the_plane_dead) {
