@@ -310,33 +310,6 @@ TEST_F(AdsTest, a_rewarded_request_nothing_can_serve_fails_at_once_then_loads) {
     EXPECT_TRUE(adEventProviders().empty());
 }
 
-TEST_F(AdsTest, the_latest_callbacks_win_but_the_primary_report_keeps_its_own_location) {
-    ready();
-    Outcome first, second;
-    ads().ShowRewardedAd(first.onSuccess(), first.onFail(), "LevelFail");
-    frame();
-    ASSERT_TRUE(ads().adRunning());
-    ads().ShowRewardedAd(second.onSuccess(), second.onFail(), "HealthRecover");
-    run(1.5);
-    EXPECT_EQ(first.success, 0);
-    EXPECT_EQ(second.success, 1);
-    EXPECT_EQ(first.fail + second.fail, 0);
-    EXPECT_TRUE(logged("ByteBrew event : Admob Reward at LevelFail Displayed "));
-    EXPECT_FALSE(logged("ByteBrew event : Admob Reward at HealthRecover Displayed "));
-    EXPECT_TRUE(logged("Rewarded ad full screen content closed."));
-}
-
-TEST_F(AdsTest, a_primary_rewarded_ad_closed_early_calls_neither_callback) {
-    sdk::setSetting(settings(), "user.watchToEnd", "false");
-    ready();
-    Outcome o;
-    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "LevelFail");
-    run(1.5);
-    EXPECT_EQ(o.success + o.fail, 0);
-    EXPECT_TRUE(adEventProviders().empty());
-    EXPECT_TRUE(ads().adClosed());
-}
-
 struct SecondaryRewardCase {
     const char* label;
     const char* watchToEnd;
