@@ -558,6 +558,12 @@ void MobAdsNetwork::onShowFailure(std::string_view placementId, sdk::SecondaryAd
     isAdRunning = false;
     eng::log::info("Secondary ad network: show failed: " + std::string(placementId) + " - " +
                    std::string(message));
+    // No ad will come for this request: without its failure callback the player who asked
+    // would be told nothing (the health ad's no-ad notice never shows).
+    if (placementId == RewardedPlacementId) {
+        auto fail = failAction;
+        if (fail) fail();
+    }
 }
 
 void MobAdsNetwork::onShowStart(std::string_view placementId) {
