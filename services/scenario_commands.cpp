@@ -152,6 +152,26 @@ void addConsentCommands(eng::ScenarioRunner& runner) {
     runner.addCommand("consent form available", [](ScenarioArgs& a) -> ScenarioAction {
         return setFields({{"consent.formAvailable", onOff(a.flag("on or off"))}});
     });
+    // Counted from this line: "after 0" fails the very next load, "after 1" the one after it.
+    runner.addCommand("consent form load-error", [](ScenarioArgs& a) -> ScenarioAction {
+        if (a.optionalKeyword("off")) {
+            return [](ScenarioContext&) {
+                platform().settings().consent.formLoadErrorMessage.clear();
+                return true;
+            };
+        }
+        std::string text = a.text("the error text (or off)");
+        int after = a.optionalKeyword("after") ? a.integer("a number of loads") : 0;
+        if (text.empty()) a.fail("expected an error text that is not empty");
+        if (after < 0) a.fail("expected a number of loads of at least 0");
+        return [text, after](ScenarioContext&) {
+            auto& consent = platform().settings().consent;
+            const std::uint64_t until = platform().consentStandIn().formLoads() + after;
+            consent.formLoadErrorMessage = text;
+            consent.formLoadErrorAfter = static_cast<unsigned>(until);
+            return true;
+        };
+    });
     runner.addCommand("consent answer", [](ScenarioArgs& a) -> ScenarioAction {
         std::size_t s = a.choice("an answer", {"consent", "refuse"});
         return setFields({{"consent.answer", s == 0 ? "consent" : "refuse"}});

@@ -211,6 +211,7 @@ FieldList fieldsOf(StandInSettings& s) {
     f.number("consent.latency", c.latency, 0);
     f.text("consent.updateErrorMessage", c.updateErrorMessage);
     f.text("consent.formLoadErrorMessage", c.formLoadErrorMessage);
+    f.integer("consent.formLoadErrorAfter", c.formLoadErrorAfter);
     f.text("consent.formShowErrorMessage", c.formShowErrorMessage);
     f.choice("consent.answer", c.answer,
              {{"consent", ConsentAnswer::Consent}, {"refuse", ConsentAnswer::Refuse}});

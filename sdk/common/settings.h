@@ -49,7 +49,8 @@ struct ConsentBehaviour {
     bool formAvailable = true;
     double latency = 0.2;              ///< real seconds for an update or a form load
     std::string updateErrorMessage;    ///< non-empty: every update fails with this message
-    std::string formLoadErrorMessage;  ///< non-empty: every form load fails with this message
+    std::string formLoadErrorMessage;  ///< non-empty: form loads fail with this message
+    unsigned formLoadErrorAfter = 0;   ///< form loads of the run that succeed before that
     std::string formShowErrorMessage;  ///< non-empty: every form show fails with this message
     ConsentAnswer answer = ConsentAnswer::Consent;  ///< what the headless form answers
     double answerDelay = 0.3;                       ///< real seconds the headless form stays up
@@ -90,7 +91,7 @@ struct UserBehaviour {
 struct StandInSettings {
     bool reachable = true;  ///< false: no internet, network requests fail with a network error
     bool debugLog = true;   ///< the stand-ins' own "MobileAds: ..." lines on the information log
-    double adLengthSeconds = 5;       ///< countdown of a drawn test ad (desktop presenter)
+    double adLengthSeconds = 5;  ///< countdown of a drawn test ad (desktop presenter)
     /// The app's resume arrives before the ad's closed event, as with main-thread delivery.
     bool resumeBeforeClosed = true;
     UserBehaviour user;

@@ -70,6 +70,7 @@ struct ConsentCore {
     bool updated = false;
     bool formAvailable = false;
     bool showing = false;
+    std::uint64_t formLoads = 0;    ///< form loads asked for in this run
     std::uint64_t showingForm = 0;  ///< id of the form on screen, to ignore stale answers
     std::uint64_t nextForm = 1;
 };
@@ -145,6 +146,7 @@ class ConsentFormImpl final : public ConsentForm,
 
 void loadForm(const std::shared_ptr<ConsentCore>& core, ConsentFormLoadCallback onLoaded) {
     const StandInSettings& settings = core->settings;
+    const std::uint64_t number = ++core->formLoads;
     std::optional<FormError> error;
     if (!settings.reachable) {
         error = noInternet();
@@ -153,7 +155,8 @@ void loadForm(const std::shared_ptr<ConsentCore>& core, ConsentFormLoadCallback 
             FormError{FormErrorCode::InvalidOperation, "Consent information has not been updated."};
     } else if (!core->formAvailable) {
         error = FormError{FormErrorCode::InvalidOperation, "No available form can be built."};
-    } else if (!settings.consent.formLoadErrorMessage.empty()) {
+    } else if (!settings.consent.formLoadErrorMessage.empty() &&
+               number > settings.consent.formLoadErrorAfter) {
         error = FormError{FormErrorCode::InternalError, settings.consent.formLoadErrorMessage};
     }
     core->pump.postAfter(core.get(), settings.consent.latency,
@@ -287,6 +290,10 @@ void ConsentStandIn::reset() {
     core_->formAvailable = false;
     core_->setStatus(ConsentStatus::Unknown);
     core_->setChoice(std::nullopt);
+}
+
+std::uint64_t ConsentStandIn::formLoads() const {
+    return core_->formLoads;
 }
 
 bool ConsentStandIn::formShowing() const {

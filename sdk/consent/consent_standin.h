@@ -68,6 +68,8 @@ class ConsentStandIn final : public Consent {
 
     /// True while a form is in front of the user.
     bool formShowing() const;
+    /// Form loads asked for so far in this run, failed ones included.
+    std::uint64_t formLoads() const;
     /// Called with true when a form goes up and with false when it is answered or taken away.
     void setFormHook(std::function<void(bool showing)> hook);
     /// The user's last answer on record (either answer makes the status obtained); a consent
