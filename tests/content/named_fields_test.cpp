@@ -27,6 +27,7 @@
 #include "services/byte_brew_connection.h"
 #include "services/gdpr_script.h"
 #include "services/mob_ads_network.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         NamedFields{typeOf<PebbleCollector>, "particles", ""},
         NamedFields{typeOf<slingshotanimation>, "anim jumpHash", ""},
-        NamedFields{typeOf<SprayBarFilling>, "ExitButton barFilling hasFilled", ""}));
+        NamedFields{typeOf<SprayBarFilling>, "ExitButton barFilling hasFilled", ""}),
+    testsupport::caseNames([](const NamedFields& c) { return c.type().name; }));
 
 INSTANTIATE_TEST_SUITE_P(
     FrontEnd, NamedFieldsTest,
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "YesBtn NoBtn isPolicy",
                     ""},
         NamedFields{typeOf<LevelSelection>, "LevelBtns Img Instance temp", ""},
-        NamedFields{typeOf<Levelloader>, "LoadingCanvas ShowAdForward ShowAdBack", ""}));
+        NamedFields{typeOf<Levelloader>, "LoadingCanvas ShowAdForward ShowAdBack", ""}),
+    testsupport::caseNames([](const NamedFields& c) { return c.type().name; }));
 
 INSTANTIATE_TEST_SUITE_P(
     AudioAndCamera, NamedFieldsTest,
@@ -139,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         NamedFields{typeOf<CameraScript>,
                     "speed angularSpeed m_totalXAngleDeg m_totalYAngleDeg m_move", ""},
-        NamedFields{typeOf<GameControl>, "onMobileOnly infoUI", ""}));
+        NamedFields{typeOf<GameControl>, "onMobileOnly infoUI", ""}),
+    testsupport::caseNames([](const NamedFields& c) { return c.type().name; }));
 
 INSTANTIATE_TEST_SUITE_P(
     Services, NamedFieldsTest,
@@ -162,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "instance BannerHandler CustomBannerHandler InterstitialHandler "
                     "OpenAppHandler connectionBuild isUsingRemoteConfig",
                     ""},
-        NamedFields{typeOf<ByteBrewAnalytics>, "instance myType eventName", ""}));
+        NamedFields{typeOf<ByteBrewAnalytics>, "instance myType eventName", ""}),
+    testsupport::caseNames([](const NamedFields& c) { return c.type().name; }));
 
 INSTANTIATE_TEST_SUITE_P(
     Hud, NamedFieldsTest,
@@ -170,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "view plans player marker playerDot facingDot targetDot "
                                 "facingReach open shownArea playerOnMap targetShown targetOnMap",
                                 "shownArea playerOnMap targetShown targetOnMap"},
-                    NamedFields{typeOf<MapPlan>, "worldMin worldMax", ""}));
+                    NamedFields{typeOf<MapPlan>, "worldMin worldMax", ""}),
+    testsupport::caseNames([](const NamedFields& c) { return c.type().name; }));
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -166,7 +167,10 @@ TEST_P(BoxTop, is_reached_only_when_low_enough_to_climb) {
 
 INSTANTIATE_TEST_SUITE_P(NavMesh, BoxTop,
                          ::testing::Values(StepCase{0.3f, NavPathStatus::Complete},
-                                           StepCase{1.0f, NavPathStatus::Partial}));
+                                           StepCase{1.0f, NavPathStatus::Partial}),
+                         testsupport::caseNames([](const StepCase& c) {
+                             return "a_step_of_" + testsupport::num(c.height) + "_m";
+                         }));
 
 TEST(NavMesh, floor_inside_a_tall_box_is_not_walkable) {
     auto mesh = NavMesh::build(floorWith({{{0, 1.5f, 0}, {5, 3, 5}}}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "helpers.h"
+#include "support/case_name.h"
 
 using namespace eng;
 using physics_test::box;
@@ -33,7 +34,10 @@ TEST_P(FreeFall, sphere_dropped_from_rest_follows_semi_implicit_euler) {
     EXPECT_NEAR(position(world, ball).x, 0.0f, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FreeFall, ::testing::Values(1, 10, 50, 100));
+INSTANTIATE_TEST_SUITE_P(Steps, FreeFall, ::testing::Values(1, 10, 50, 100),
+                         testsupport::caseNames([](int n) {
+                             return std::to_string(n) + "_steps";
+                         }));
 
 struct ForceCase {
     const char* name;

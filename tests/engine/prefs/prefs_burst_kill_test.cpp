@@ -7,6 +7,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "prefs_test_support.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ TEST_P(PrefBurstKill, the_store_holds_a_prefix_of_the_writes_that_covers_every_a
         << "a later write survived without an earlier one";
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, PrefBurstKill, testing::Values(1, 7, 40, 120));
+INSTANTIATE_TEST_SUITE_P(KillPoints, PrefBurstKill, testing::Values(1, 7, 40, 120),
+                         testsupport::caseNames([](int n) {
+                             return "killed_after_" + std::to_string(n) + "_acks";
+                         }));
 
 }  // namespace

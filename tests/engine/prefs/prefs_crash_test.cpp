@@ -11,6 +11,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "prefs_test_support.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -65,7 +66,10 @@ TEST_P(PrefKill, every_acknowledged_value_survives_kill_9_and_the_file_stays_sou
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KillPoints, PrefKill, testing::Values(1, 17, 150));
+INSTANTIATE_TEST_SUITE_P(KillPoints, PrefKill, testing::Values(1, 17, 150),
+                         testsupport::caseNames([](int n) {
+                             return "killed_after_" + std::to_string(n) + "_acks";
+                         }));
 
 // The child reports what went wrong as text; an empty report is a pass.
 std::string failingDiskChild(const std::string& file) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace {
 
 struct RendererCase {
@@ -27,7 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RendererCase{"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
                     RendererCase{"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
                     RendererCase{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-                    RendererCase{"", false}));
+                    RendererCase{"", false}),
+    testsupport::caseNames([](const RendererCase& c) {
+        return std::string(*c.name ? c.name : "no_renderer_name");
+    }));
 
 TEST(MultisamplesByRenderer, a_hardware_renderer_keeps_what_is_asked) {
     EXPECT_EQ(eng::multisamplesFor("NVIDIA GeForce RTX 3060/PCIe/SSE2", 0), 0);

@@ -7,6 +7,7 @@
 
 #include "engine/render/character.h"
 #include "engine/render/meshes.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -267,6 +268,24 @@ struct PoseCase {
     float seconds;
 };
 
+std::string poseName(eng::CharacterPose p) {
+    switch (p) {
+        case eng::CharacterPose::Idle:
+            return "idle";
+        case eng::CharacterPose::Walking:
+            return "walking";
+        case eng::CharacterPose::Talking:
+            return "talking";
+        case eng::CharacterPose::Sitting:
+            return "sitting";
+        case eng::CharacterPose::Throwing:
+            return "throwing";
+        case eng::CharacterPose::Victory:
+            return "victory";
+    }
+    return "pose";
+}
+
 class FigureEyes : public testing::TestWithParam<PoseCase> {};
 
 TEST_P(FigureEyes, show_in_front_but_stay_inside_the_heads_outline) {
@@ -281,6 +300,9 @@ INSTANTIATE_TEST_SUITE_P(Poses, FigureEyes,
                          testing::Values(PoseCase{eng::CharacterPose::Idle, 0},
                                          PoseCase{eng::CharacterPose::Talking, 0.7f},
                                          PoseCase{eng::CharacterPose::Walking, 0.3f},
-                                         PoseCase{eng::CharacterPose::Sitting, 0}));
+                                         PoseCase{eng::CharacterPose::Sitting, 0}),
+                         testsupport::caseNames([](const PoseCase& c) {
+                             return poseName(c.pose) + "_at_" + testsupport::num(c.seconds) + "_s";
+                         }));
 
 }  // namespace

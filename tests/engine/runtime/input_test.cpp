@@ -6,6 +6,7 @@
 
 #include "engine/runtime/input.h"
 #include "engine/runtime/runtime.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -79,6 +80,43 @@ struct AxisCase {
 };
 class InputAxisTest : public ::testing::TestWithParam<AxisCase> {};
 
+std::string keyNames(const std::vector<KeyCode>& keys) {
+    std::string s;
+    for (KeyCode k : keys) {
+        const char* name = "other";
+        switch (k) {
+            case KeyCode::W:
+                name = "W";
+                break;
+            case KeyCode::A:
+                name = "A";
+                break;
+            case KeyCode::S:
+                name = "S";
+                break;
+            case KeyCode::D:
+                name = "D";
+                break;
+            case KeyCode::Up:
+                name = "Up";
+                break;
+            case KeyCode::Down:
+                name = "Down";
+                break;
+            case KeyCode::Left:
+                name = "Left";
+                break;
+            case KeyCode::Right:
+                name = "Right";
+                break;
+            default:
+                break;
+        }
+        s += (s.empty() ? "" : "_") + std::string(name);
+    }
+    return s.empty() ? "none" : s;
+}
+
 TEST_P(InputAxisTest, movement_axes_combine_keys_and_held_values_within_minus_1_to_1) {
     const AxisCase c = GetParam();
     Input in;
@@ -98,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{{K::A, K::D}, 0, 0, 0, 0}, AxisCase{{K::W, K::Up}, 0, 0, 0, 1},
                       AxisCase{{K::S, K::Right}, 0, 0, 1, -1}, AxisCase{{K::D}, 0.7f, 0, 1, 0},
                       AxisCase{{K::A}, 0.5f, 0, -0.5f, 0}, AxisCase{{K::Down}, 0, -0.4f, 0, -1},
-                      AxisCase{{}, 3, -3, 1, -1}));
+                      AxisCase{{}, 3, -3, 1, -1}),
+    testsupport::caseNames([](const AxisCase& c) {
+        return "keys_" + keyNames(c.keys) + "_axes_" + testsupport::num(c.setH) + "_" +
+               testsupport::num(c.setV);
+    }));
 
 TEST(InputAxes, mouse_deltas_last_one_frame_and_unknown_axes_read_zero) {
     Input in;

@@ -9,6 +9,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/spawn.h"
 #include "support/alloc_counter.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -137,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Weights, BlendShapeTest,
                                            WeightCase{50, 50, {0.4f, 0.6f, 0.4f}},
                                            WeightCase{100, 100, {0.6f, 0.9f, 0.6f}},
                                            WeightCase{180, 100, {0.6f, 0.9f, 0.6f}},
-                                           WeightCase{-5, 0, {0.2f, 0.3f, 0.2f}}));
+                                           WeightCase{-5, 0, {0.2f, 0.3f, 0.2f}}),
+                         testsupport::caseNames([](const WeightCase& c) {
+                             return "weight_" + testsupport::num(c.set);
+                         }));
 
 TEST_F(MediaTest, a_blend_shape_index_out_of_range_reads_zero_and_changes_nothing) {
     auto& o = rt.createObject("balloon");

@@ -7,6 +7,8 @@
 #include <climits>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace {
 
 TEST(Random, a_seed_gives_the_same_integers_whatever_the_standard_library) {
@@ -41,7 +43,11 @@ TEST_P(RandomRange, integers_stay_inside_the_range_and_reach_both_ends) {
 
 INSTANTIATE_TEST_SUITE_P(Spans, RandomRange,
                          testing::Values(Span{0, 1}, Span{0, 2}, Span{-5, 5}, Span{0, 360},
-                                         Span{INT_MIN, INT_MAX}, Span{-1, INT_MAX}));
+                                         Span{INT_MIN, INT_MAX}, Span{-1, INT_MAX}),
+                         testsupport::caseNames([](const Span& s) {
+                             return "from_" + testsupport::num(s.lo) + "_to_" +
+                                    testsupport::num(s.hi);
+                         }));
 
 TEST(Random, an_empty_range_gives_its_start) {
     eng::Random r;

@@ -9,6 +9,7 @@
 #include "engine/runtime/runtime.h"
 
 #include "host_fixture.h"
+#include "support/case_name.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -351,7 +352,10 @@ INSTANTIATE_TEST_SUITE_P(Intervals, RepeatingCallOverTime,
                                            RepeatCase{0.25f, 2400}, RepeatCase{3, 64 * 60},
                                            RepeatCase{7.984375f, 64 * 40}, RepeatCase{8, 64 * 40},
                                            RepeatCase{8.015625f, 64 * 40}, RepeatCase{10, 64 * 65},
-                                           RepeatCase{60, 64 * 130}));
+                                           RepeatCase{60, 64 * 130}),
+                         testsupport::caseNames([](const RepeatCase& c) {
+                             return "every_" + testsupport::num(c.interval) + "_s";
+                         }));
 
 TEST_F(RoutineTest, calls_due_together_run_in_scheduling_order_however_far_ahead_they_were_set) {
     auto& c = rt.createObject("caller").addComponent<Caller>();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/runtime/runtime.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -183,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectionCase{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
                       DirectionCase{{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
                       DirectionCase{{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                      DirectionCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}));
+                      DirectionCase{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}),
+    testsupport::caseNames([](const DirectionCase& c) {
+        return "euler_" + testsupport::num(c.euler.x) + "_" + testsupport::num(c.euler.y) + "_" +
+               testsupport::num(c.euler.z);
+    }));
 
 TEST_F(TransformTest, look_at_points_forward_at_the_target_with_up_kept_upward) {
     Transform& t = leaf.transform();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime/runtime.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -52,7 +53,10 @@ TEST_P(TweenMoveTest,
 INSTANTIATE_TEST_SUITE_P(Durations, TweenMoveTest,
                          ::testing::Values(MoveCase{0.5f, 30}, MoveCase{1.0f, 60},
                                            MoveCase{0.25f, 15}, MoveCase{2.0f, 120},
-                                           MoveCase{0.1f, 6}, MoveCase{0.3f, 18}));
+                                           MoveCase{0.1f, 6}, MoveCase{0.3f, 18}),
+                         testsupport::caseNames([](const MoveCase& c) {
+                             return "over_" + testsupport::num(c.duration) + "_s";
+                         }));
 
 TEST_F(TweenTest, the_start_delay_holds_the_object_and_its_start_value_is_read_when_it_begins) {
     rt.tweens().localMove(obj, {10, 0, 0}, 0.5f).setDelay(0.5f).setEase(Ease::Linear);

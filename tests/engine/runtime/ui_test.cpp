@@ -7,6 +7,7 @@
 
 #include "engine/runtime/runtime.h"
 #include "engine/runtime/ui.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -65,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{1280, 720, {1060, 20, 200, 100}, {20, 20, 1240, 680}, {1170, 20, 50, 50}},
         LayoutCase{2560, 1440, {2120, 40, 400, 200}, {40, 40, 2480, 1360}, {2340, 40, 100, 100}},
-        LayoutCase{1600, 720, {1380, 20, 200, 100}, {20, 20, 1560, 680}, {1490, 20, 50, 50}}));
+        LayoutCase{1600, 720, {1380, 20, 200, 100}, {20, 20, 1560, 680}, {1490, 20, 50, 50}}),
+    testsupport::caseNames([](const LayoutCase& c) {
+        return testsupport::num(c.width) + "x" + testsupport::num(c.height);
+    }));
 
 // ---- Slider and image -----------------------------------------------------------------------
 
@@ -316,7 +320,12 @@ INSTANTIATE_TEST_SUITE_P(Drags, UiJoystickTest,
                                            StickCase{1280, 720, {0, 500}, 0, 1},
                                            StickCase{1280, 720, {-48, -64}, -0.6f, -0.8f},
                                            StickCase{2560, 1440, {80, 0}, 0.5f, 0},
-                                           StickCase{2560, 1440, {-400, 300}, -0.8f, 0.6f}));
+                                           StickCase{2560, 1440, {-400, 300}, -0.8f, 0.6f}),
+                         testsupport::caseNames([](const StickCase& c) {
+                             return testsupport::num(c.width) + "x" + testsupport::num(c.height) +
+                                    "_by_" + testsupport::num(c.from.x) + "_" +
+                                    testsupport::num(c.from.y);
+                         }));
 
 TEST(UiJoystick, disabling_a_held_stick_releases_it) {
     Runtime rt;

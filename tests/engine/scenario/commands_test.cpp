@@ -1,5 +1,6 @@
 // Running commands: start, frames and seconds, until, clicks, keys, calls and extensions.
 #include "fixture.h"
+#include "support/case_name.h"
 
 namespace scenario_test {
 namespace {
@@ -76,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioSecondsTest,
                          ::testing::Values(Rounding{60, "0.05", 3}, Rounding{60, "1", 60},
                                            Rounding{60, "0.01", 1}, Rounding{60, "0.051", 4},
                                            Rounding{30, "0.1", 3}, Rounding{60, "0", 0},
-                                           Rounding{24, "2.5", 60}));
+                                           Rounding{24, "2.5", 60}),
+                         testsupport::caseNames([](const Rounding& c) {
+                             return std::string(c.seconds) + "_s_at_" + testsupport::num(c.fps) +
+                                    "_fps";
+                         }));
 
 TEST_F(ScenarioRunnerTest, frames_run_at_the_fixed_rate) {
     ASSERT_EQ(play("fps 30\nframes 15").exitCode, kScenarioPassed);
@@ -146,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadClick{"Canvas/Nope", "no object at \"Canvas/Nope\""},
                       BadClick{"Canvas/Label",
                                "\"Canvas/Label\" has no Button (components: "
-                               "Text)"}));
+                               "Text)"}),
+    testsupport::caseNames([](const BadClick& c) { return std::string(c.path); }));
 
 TEST_F(ScenarioRunnerTest, click_and_tap_reach_the_wired_operation) {
     ASSERT_EQ(play("click Canvas/Ok\nexpect log count \"ping\" 1").exitCode, kScenarioPassed)
@@ -264,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"call Probe Probe.SetInt 1.5", "takes a whole number, not \"1.5\""},
         BadCall{"call Probe Probe.SetInt", "Probe.SetInt takes a whole number, none given"},
         BadCall{"call Probe Probe.Ping 3", "Probe.Ping takes no argument, given \"3\""},
-        BadCall{"call Probe Probe.SetTarget @Gone", "no object at \"Gone\""}));
+        BadCall{"call Probe Probe.SetTarget @Gone", "no object at \"Gone\""}),
+    testsupport::caseNames([](const BadCall& c) { return std::string(c.line); }));
 
 TEST_F(ScenarioRunnerTest, set_active_and_place_change_the_scene) {
     ASSERT_EQ(play("set active Canvas/Panel true\nexpect active Canvas/Panel/Inner\n"

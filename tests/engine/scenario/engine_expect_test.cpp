@@ -1,5 +1,6 @@
 // Expectations on the log's order and levels, the device, input, tweens, sound, animators and
 // the application's focus.
+#include "support/case_name.h"
 #include "tests/engine/scenario/fixture.h"
 
 namespace scenario_test {
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "expect animator Noisy trigger Jump clear", "expect app running",
                       "app pause\nexpect app paused\nexpect log \"paused\"\napp resume\n"
                       "expect log order \"paused\" \"resumed\"",
-                      "clear clips\nexpect no clip \"Click\""));
+                      "clear clips\nexpect no clip \"Click\""),
+    testsupport::caseNames([](const char* line) { return std::string(line); }));
 
 struct Bad {
     const char* line;
@@ -112,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"expect tweens 0", "1 tweens are running, expected 0"},
         Bad{"expect animator Noisy state Idle", "is in \"Sit\", expected \"Idle\""},
         Bad{"expect animator Quiet state Idle", "\"Quiet\" has no Animator"},
-        Bad{"expect app paused", "the application is running"}));
+        Bad{"expect app paused", "the application is running"}),
+    testsupport::caseNames([](const Bad& c) { return std::string(c.line); }));
 
 TEST_F(ScenarioRunnerTest, log_order_needs_at_least_two_lines) {
     ScenarioResult r = play("expect log order \"a\"");

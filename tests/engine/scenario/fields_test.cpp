@@ -1,4 +1,5 @@
 // Fields, events and operations by name; components and objects made by a script.
+#include "support/case_name.h"
 #include "tests/engine/scenario/fixture.h"
 
 namespace scenario_test {
@@ -147,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         "expect field A Gauge.trips[0].name \"out\"", "expect field A Gauge.trips[0].legs count 2",
         "expect field A Gauge.trips[0].legs[1].number 1",
         "expect field A Gauge.trips[0].legs[1].stops count 0", "expect field TestRecord.level 2",
-        "until field TestRecord.busy false within 1 seconds"));
+        "until field TestRecord.busy false within 1 seconds"),
+    testsupport::caseNames([](const char* line) { return std::string(line); }));
 
 TEST_F(FieldsTest, set_field_writes_every_kind_and_expect_field_reads_it_back) {
     ScenarioResult r = run(
@@ -232,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"expect field A Gauge.steps[0].x 1",
             "Gauge.steps is not an element of a list of records"},
         Bad{"expect field A Gauge.trips[0].legs[1].number 2",
-            "Gauge.trips[0].legs[1].number is 1, expected 2"}));
+            "Gauge.trips[0].legs[1].number is 1, expected 2"}),
+    testsupport::caseNames([](const Bad& c) { return std::string(c.line); }));
 
 TEST_F(FieldsTest, invoke_runs_the_events_listeners_with_its_argument) {
     ASSERT_EQ(run("frames 1\ninvoke A Gauge.tick\ninvoke A Gauge.tick\ninvoke A Gauge.number 12\n"

@@ -1,5 +1,6 @@
 // Scripts are parsed before anything runs; each bad line is named with what was expected.
 #include "fixture.h"
+#include "support/case_name.h"
 
 namespace scenario_test {
 namespace {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"expect pref Mission many", "expected a value"},
         BadLine{"touch begin 0 10", "expected a y pixel at the end of the line"},
         BadLine{"touch drag 0 1 2 3 4 0", "a drag takes at least 1 frame"},
-        BadLine{"call @Probe Probe.Ping", "expected an object path, found \"Probe\""}));
+        BadLine{"call @Probe Probe.Ping", "expected an object path, found \"Probe\""}),
+    testsupport::caseNames([](const BadLine& c) { return std::string(c.line); }));
 
 TEST_F(ScenarioRunnerTest, every_bad_line_is_reported_not_only_the_first) {
     ScenarioResult r = play("frames 1\nframes x\nclick Canvas/Ok\nexpect log nope\n");

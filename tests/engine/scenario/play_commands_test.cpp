@@ -10,6 +10,7 @@
 #include "engine/runtime/ui.h"
 #include "engine/scenario/scenario.h"
 #include "engine/world/world.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"expect velocity Ball 1 2 3.5", false},
                       CheckCase{"expect velocity Ball 1 2 3.5 within 0.6", true},
                       CheckCase{"expect velocity Path 0 0 0", false},  // no Rigidbody there
-                      CheckCase{"hold button Nowhere 3", false}));
+                      CheckCase{"hold button Nowhere 3", false}),
+    testsupport::caseNames([](const CheckCase& c) { return std::string(c.script); }));
 
 TEST_F(PlayCommandsTest, malformed_lines_are_refused_before_anything_runs) {
     for (const char* bad : {"hold button Canvas/Throw", "hold button Canvas/Throw -2",

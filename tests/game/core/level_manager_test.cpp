@@ -5,6 +5,7 @@
 
 #include "game/support/school_fixture.h"
 #include "interactions/teacher_actions.h"
+#include "support/case_name.h"
 
 using namespace school_test;
 
@@ -17,6 +18,20 @@ struct FailureCase {
     bool revive;
 };
 class FailureReason : public LoadedSchoolTest, public ::testing::WithParamInterface<FailureCase> {};
+
+std::string reasonName(FailReason why) {
+    switch (why) {
+        case FailReason::CaughtByTeacher:
+            return "caught_by_the_teacher";
+        case FailReason::SatWithoutBalloon:
+            return "sat_without_a_balloon";
+        case FailReason::StepFailed:
+            return "a_step_failed";
+        case FailReason::Unknown:
+            break;
+    }
+    return "no_reason_given";
+}
 
 TEST_P(FailureReason, popup_says_why_and_offers_the_revive_only_where_there_is_one) {
     const auto& c = GetParam();
@@ -42,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{0, FailReason::SatWithoutBalloon, "You sat down without a balloon.", false},
         FailureCase{3, FailReason::StepFailed, "That step of the mission went wrong.", true},
         FailureCase{0, FailReason::CaughtByTeacher, "The teacher caught you.", false},
-        FailureCase{2, FailReason::Unknown, "Watch an ad to play on", true}));
+        FailureCase{2, FailReason::Unknown, "Watch an ad to play on", true}),
+    testsupport::caseNames([](const FailureCase& c) {
+        return "mission_" + testsupport::num(c.mission) + "_" + reasonName(c.why);
+    }));
 
 TEST_F(LoadedSchoolTest, a_catch_by_the_teacher_names_the_teacher_and_logs_as_before) {
     eng::prefs().setInt("Mission", 2);

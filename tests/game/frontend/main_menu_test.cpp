@@ -5,6 +5,7 @@
 #include "core/prefs_keys.h"
 #include "fixture.h"
 #include "services/mob_ads_network.h"
+#include "support/case_name.h"
 
 namespace frontend_test {
 namespace {
@@ -199,10 +200,11 @@ TEST_P(MenuLinkNotice, a_link_nothing_can_open_says_so_for_3_s_then_the_hint_ret
     EXPECT_EQ(hint(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, MenuLinkNotice,
-                         ::testing::Values(LinkCase{"https://example.org/schoolgame/", true},
-                                           LinkCase{"file:///etc/passwd", false},
-                                           LinkCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, MenuLinkNotice,
+    ::testing::Values(LinkCase{"https://example.org/schoolgame/", true},
+                      LinkCase{"file:///etc/passwd", false}, LinkCase{"", false}),
+    testsupport::caseNames([](const LinkCase& c) { return std::string(c.address); }));
 
 TEST_F(MainMenuTest, start_keeps_the_screen_on_and_clears_the_run_state) {
     EXPECT_EQ(device.sleepTimeout, -1);

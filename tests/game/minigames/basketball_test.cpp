@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/minigames/fixture.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -117,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(BarValues, ChargeTest,
                                            ChargeCase{0.29f, 0.3f, 0.15f}, ChargeCase{0.3f, 2, 1},
                                            ChargeCase{0.5f, 2, 1}, ChargeCase{0.7f, 2, 1},
                                            ChargeCase{0.8f, 1.2f, 0.6f},
-                                           ChargeCase{0.95f, 1.2f, 0.6f}));
+                                           ChargeCase{0.95f, 1.2f, 0.6f}),
+                         testsupport::caseNames([](const ChargeCase& c) {
+                             return "bar_at_" + testsupport::num(c.bar);
+                         }));
 
 TEST_F(BasketballTest, the_first_frame_of_a_press_draws_the_path_with_a_charge_of_0_3) {
     startReady();

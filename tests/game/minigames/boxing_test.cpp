@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/minigames/fixture.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -73,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{0.7, "Ready?", true, 0}, CountCase{0.8, "3", true, 0},
                       CountCase{1.7, "3", true, 0}, CountCase{1.8, "2", true, 0},
                       CountCase{2.8, "1", true, 0}, CountCase{3.7, "1", true, 0},
-                      CountCase{3.8, "1", false, 1}, CountCase{10, "1", false, 1}));
+                      CountCase{3.8, "1", false, 1}, CountCase{10, "1", false, 1}),
+    testsupport::caseNames([](const CountCase& c) {
+        return "at_" + testsupport::num(c.at) + "_s";
+    }));
 
 TEST_F(BoxingTest, the_countdown_waits_while_the_game_is_paused) {
     countdownObject->setActive(true);

@@ -8,6 +8,7 @@
 
 #include "game/minigames/fixture.h"
 #include "minigames/balloon_filling.h"
+#include "support/case_name.h"
 
 using namespace eng;
 
@@ -125,7 +126,10 @@ TEST_P(SprayFillTest, only_a_bar_more_than_half_full_shows_the_exit_with_its_hin
 
 INSTANTIATE_TEST_SUITE_P(Fills, SprayFillTest,
                          ::testing::Values(FillCase{0.3f, false}, FillCase{0.5f, false},
-                                           FillCase{0.51f, true}, FillCase{1, true}));
+                                           FillCase{0.51f, true}, FillCase{1, true}),
+                         testsupport::caseNames([](const FillCase& c) {
+                             return "filled_to_" + testsupport::num(c.fill);
+                         }));
 
 TEST_F(SprayBarTest, the_reaction_happens_once_even_if_the_bar_falls_and_rises_again) {
     fill->setFillAmount(0.6f);

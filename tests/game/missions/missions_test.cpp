@@ -5,6 +5,7 @@
 
 #include "game/support/school_fixture.h"
 #include "missions/step_handler.h"
+#include "support/case_name.h"
 
 using namespace school_test;
 
@@ -88,7 +89,11 @@ TEST_P(Counting, a_counting_step_completes_on_exactly_its_count) {
 INSTANTIATE_TEST_SUITE_P(Counts, Counting,
                          ::testing::Values(CountCase{3, 2, false}, CountCase{3, 3, true},
                                            CountCase{3, 4, true}, CountCase{0, 5, false},
-                                           CountCase{1, 1, true}));
+                                           CountCase{1, 1, true}),
+                         testsupport::caseNames([](const CountCase& c) {
+                             return "counter_" + testsupport::num(c.counter) + "_after_" +
+                                    testsupport::num(c.events) + "_events";
+                         }));
 
 struct BadContent {
     const char* name;

@@ -9,6 +9,7 @@
 #include "game/support/school_fixture.h"
 #include "missions/clock.h"
 #include "missions/cut_scene.h"
+#include "support/case_name.h"
 
 using namespace school_test;
 
@@ -114,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Times, ClockReading,
                                            ReadingCase{9.25f, "09:15:00", 277.5f, 90, 0},
                                            ReadingCase{14.0f, "02:00:00", 60, 0, 0},
                                            ReadingCase{3.0125f, "03:00:45", 90, 0, 270},
-                                           ReadingCase{23.999f, "11:59:56", 359.5f, 354, 336}));
+                                           ReadingCase{23.999f, "11:59:56", 359.5f, 354, 336}),
+                         testsupport::caseNames([](const ReadingCase& c) {
+                             return "at_" + testsupport::num(c.time) + "_h";
+                         }));
 
 class ClockTest : public ::testing::Test {
   protected:

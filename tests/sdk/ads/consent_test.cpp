@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  sdk::ConsentAnswer::Consent, ConsentStatus::Obtained, true},
                       // A refusal is a decision too: ads may be requested, not personalised.
                       GatherCase{"refused", sdk::RegionConsent::Required,
-                                 sdk::ConsentAnswer::Refuse, ConsentStatus::Obtained, true}));
+                                 sdk::ConsentAnswer::Refuse, ConsentStatus::Obtained, true}),
+    testsupport::caseNames([](const GatherCase& c) { return std::string(c.what); }));
 
 TEST(Consent, the_form_stays_up_until_the_user_answers) {
     ConsentStage stage;
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"update ok", "form Form broke."}},
         ErrorCase{"form show error",
                   [](sdk::StandInSettings& s) { s.consent.formShowErrorMessage = "No window."; },
-                  {"update ok", "form No window."}}));
+                  {"update ok", "form No window."}}),
+    testsupport::caseNames([](const ErrorCase& c) { return std::string(c.what); }));
 
 TEST(Consent, a_form_shows_once_and_needs_an_update_first) {
     ConsentStage stage;
@@ -231,14 +234,15 @@ TEST_P(ConsentGeography, debug_geography_applies_only_on_a_listed_test_device) {
     EXPECT_EQ(stage.consent.consentStatus(), GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConsentGeography,
-                         ::testing::Values(GeographyCase{"EEA listed", sdk::DebugGeography::EEA,
-                                                         true, ConsentStatus::Required},
-                                           GeographyCase{"EEA not listed", sdk::DebugGeography::EEA,
-                                                         false, ConsentStatus::NotRequired},
-                                           GeographyCase{"outside listed",
-                                                         sdk::DebugGeography::NotEEA, true,
-                                                         ConsentStatus::NotRequired}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsentGeography,
+    ::testing::Values(GeographyCase{"EEA listed", sdk::DebugGeography::EEA, true,
+                                    ConsentStatus::Required},
+                      GeographyCase{"EEA not listed", sdk::DebugGeography::EEA, false,
+                                    ConsentStatus::NotRequired},
+                      GeographyCase{"outside listed", sdk::DebugGeography::NotEEA, true,
+                                    ConsentStatus::NotRequired}),
+    testsupport::caseNames([](const GeographyCase& c) { return std::string(c.what); }));
 
 TEST(Consent, users_under_the_age_of_consent_are_not_asked) {
     ConsentStage stage;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -305,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UserCase{"watched", true, false, {"reward coins 10"}},
                       UserCase{"closed early", false, false, {}},
                       UserCase{"clicked then watched", true, true, {"clicked", "reward coins 10"}},
-                      UserCase{"clicked then closed early", false, true, {"clicked"}}));
+                      UserCase{"clicked then closed early", false, true, {"clicked"}}),
+    testsupport::caseNames([](const UserCase& c) { return std::string(c.what); }));
 
 class ScriptedPresenter : public sdk::FullScreenAdPresenter {
   public:

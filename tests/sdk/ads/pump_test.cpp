@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "sdk/common/pump.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -32,8 +33,10 @@ TEST_P(PumpDelay, action_runs_at_the_first_update_past_its_delay_and_not_before)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, PumpDelay,
-                         ::testing::Values(DelayCase{0, 0}, DelayCase{0.2, 11},
-                                           DelayCase{1.0, 59}));
+                         ::testing::Values(DelayCase{0, 0}, DelayCase{0.2, 11}, DelayCase{1.0, 59}),
+                         testsupport::caseNames([](const DelayCase& c) {
+                             return "after_" + testsupport::num(c.delay) + "_s";
+                         }));
 
 TEST(SdkPump, work_posted_while_delivering_waits_for_the_next_update) {
     sdk::SdkPump pump;

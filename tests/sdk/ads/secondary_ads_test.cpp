@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "1", "init failed No internet connection."},
                       InitFailure{"told to fail",
                                   [](sdk::StandInSettings& s) { s.secondaryAds.initFails = true; },
-                                  "1", "init failed Initialization failed."}));
+                                  "1", "init failed Initialization failed."}),
+    testsupport::caseNames([](const InitFailure& c) { return std::string(c.what); }));
 
 struct LoadCase {
     const char* what;
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](sdk::StandInSettings& s) { s.secondaryAds.interstitial.fill = false; },
                  "Interstitial_Android", "load failed Interstitial_Android: No fill."},
         LoadCase{"offline", true, [](sdk::StandInSettings& s) { s.reachable = false; },
-                 "Interstitial_Android", "load failed Interstitial_Android: Network error."}));
+                 "Interstitial_Android", "load failed Interstitial_Android: Network error."}),
+    testsupport::caseNames([](const LoadCase& c) { return std::string(c.what); }));
 
 struct ShowCase {
     const char* what;
@@ -185,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  false,
                  {"click Rewarded_Android", "complete Rewarded_Android completed"}},
-        ShowCase{"unknown", true, false, true, {"complete Rewarded_Android unknown"}}));
+        ShowCase{"unknown", true, false, true, {"complete Rewarded_Android unknown"}}),
+    testsupport::caseNames([](const ShowCase& c) { return std::string(c.what); }));
 
 TEST(SecondaryAds, show_failures_name_the_reason) {
     SecondaryStage stage;

@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "sdk/common/settings.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "unknown field"},
                       BadField{R"({"user": 3})", "user", "expected an object"},
                       BadField{R"({"secondaryAds": {"placements": {"x": "banner"}}})",
-                               "secondaryAds.placements", "\"x\""}));
+                               "secondaryAds.placements", "\"x\""}),
+    testsupport::caseNames([](const BadField& c) { return std::string(c.field) + "_" + c.why; }));
 
 TEST(StandInSettings, good_fields_beside_a_bad_one_still_apply) {
     sdk::StandInSettings s;
@@ -174,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SetCase{"user.watchSeconds", "0.1", true},
                       SetCase{"user.watchSeconds", "soon", false},
                       SetCase{"mobileAds.interstitial", "false", false},
-                      SetCase{"mobileAds.nothing", "1", false}));
+                      SetCase{"mobileAds.nothing", "1", false}),
+    testsupport::caseNames([](const SetCase& c) {
+        return std::string(c.field) + "_to_" + c.value;
+    }));
 
 // Files a tester or a damaged disk may hand in: each is refused in a line that stays short.
 struct HostileCase {

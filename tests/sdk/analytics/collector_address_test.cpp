@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sdk/analytics/collector_address.h"
+#include "support/case_name.h"
 
 namespace eng {
 namespace {
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"http://127.0.0.1:99999", false, "", "", false},
         AddressCase{"http://127.0.0.1:80x", false, "", "", false},
         AddressCase{"http://user:pw@127.0.0.1:80", false, "", "", false},
-        AddressCase{"http://127.0.0.1:80/v?key=1", false, "", "", false}));
+        AddressCase{"http://127.0.0.1:80/v?key=1", false, "", "", false}),
+    testsupport::caseNames([](const AddressCase& c) { return std::string(c.text); }));
 
 }  // namespace
 }  // namespace eng
