@@ -290,6 +290,8 @@ eng::Vec2 LocationMarker::screenPosition() const {
 }
 
 void LocationMarker::reflect(eng::Reflect<LocationMarker>& r) {
+    r.op("SetTarget",
+         static_cast<void (LocationMarker::*)(eng::GameObject*, int)>(&LocationMarker::SetTarget));
     r.op("CheckCurrentTarget", &LocationMarker::CheckCurrentTarget);
     r.op("workingDone", &LocationMarker::workingDone);
     r.field("isWorking", &LocationMarker::isWorking);

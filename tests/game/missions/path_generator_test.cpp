@@ -1,5 +1,5 @@
-// The path line over the navigation mesh: its corners, partial paths, unreachable targets and
-// switching off.
+// The path line over the navigation mesh: its corners, partial paths and switching off (an
+// unreachable target is played in scenarios/school_marker.scenario).
 #include "missions/path_generator.h"
 
 #include <gtest/gtest.h>
@@ -67,20 +67,6 @@ TEST_F(PathTest, a_partial_path_is_drawn_to_the_closest_reachable_point) {
     marker->SetTarget(&target, 0);
     frames(1);
     expectNear(line->points, expectedCorners({-5, 0, 0}, {30, 0, 0}));
-}
-
-TEST_F(PathTest, an_unreachable_target_keeps_the_last_line_with_its_start_moved) {
-    eng::GameObject& target = object("Target", {5, 0, 0});
-    marker->SetTarget(&target, 0);
-    frames(1);
-    std::vector<eng::Vec3> last = line->points;
-    eng::NavPath probe;
-    target.transform().setPosition({0, 0, 200});
-    ASSERT_EQ(world.calculatePath({-5, 0, 0}, {0, 0, 200}, probe), eng::NavPathStatus::NotFound);
-    player->transform().setPosition({-6, 0, 1});
-    frames(2);
-    last[0] = {-6, 0, 1};
-    expectNear(line->points, last);
 }
 
 TEST_F(PathTest, stopping_leaves_one_point_and_hides_the_line) {
