@@ -68,6 +68,9 @@ void BasketballShooter::StartPlayingBasketBall() {
     show(particles, false);
     gameObject().setActive(true);
     showOwner(ThrowingButton.get(), true);
+    // A game ended mid-throw left the button locked and its reload does nothing once the game
+    // is over: without this the new game could never throw.
+    setInteractable(ThrowingButton, true);
 
     CharacterManager* hub = CharacterManager::instance.get();
     ThirdPersonController* player = hub ? hub->cc.get() : nullptr;
