@@ -470,8 +470,18 @@ void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<sdk::RewardedAd>& 
     ad->onAdFullScreenContentOpened += [self] {
         if (auto* m = self.get()) m->isAdRunning = true;
     };
-    ad->onAdFullScreenContentFailed += [self](const sdk::AdError&) {
-        if (auto* m = self.get()) m->isAdRunning = false;
+    const sdk::RewardedAd* which = ad.get();
+    ad->onAdFullScreenContentFailed += [self, which](const sdk::AdError&) {
+        auto* m = self.get();
+        if (!m) return;
+        m->isAdRunning = false;
+        // The ad is spent and no close will come to load the next one, so every later request
+        // would show nothing; and the player who asked must hear that no ad came. Once per ad,
+        // however many requests listened to it.
+        if (m->rewardedAd.get() != which) return;
+        m->CreateAndLoadRewardedAd();
+        auto fail = m->failAction;
+        if (fail) fail();
     };
 }
 
