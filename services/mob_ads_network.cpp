@@ -475,13 +475,11 @@ void MobAdsNetwork::CheckRewardAdStatus(const std::shared_ptr<sdk::RewardedAd>& 
         auto* m = self.get();
         if (!m) return;
         m->isAdRunning = false;
-        // The ad is spent and no close will come to load the next one, so every later request
-        // would show nothing; and the player who asked must hear that no ad came. Once per ad,
-        // however many requests listened to it.
-        if (m->rewardedAd.get() != which) return;
-        m->CreateAndLoadRewardedAd();
-        auto fail = m->failAction;
-        if (fail) fail();
+        // The ad is spent and no close will come to load the next one, so without this every
+        // later request would show nothing for the rest of the session. Neither callback runs:
+        // the player's popup stays and can be closed or asked again. Once per ad, however many
+        // requests listened to it.
+        if (m->rewardedAd.get() == which) m->CreateAndLoadRewardedAd();
     };
 }
 
@@ -568,12 +566,6 @@ void MobAdsNetwork::onShowFailure(std::string_view placementId, sdk::SecondaryAd
     isAdRunning = false;
     eng::log::info("Secondary ad network: show failed: " + std::string(placementId) + " - " +
                    std::string(message));
-    // No ad will come for this request: without its failure callback the player who asked
-    // would be told nothing (the health ad's no-ad notice never shows).
-    if (placementId == RewardedPlacementId) {
-        auto fail = failAction;
-        if (fail) fail();
-    }
 }
 
 void MobAdsNetwork::onShowStart(std::string_view placementId) {
