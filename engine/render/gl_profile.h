@@ -15,5 +15,7 @@ const char* imguiGlslVersion();
 void requestContext();
 /// Loads the GL entry points once the context is current; false with the reason.
 bool loadFunctions(std::string& error);
+/// Whether the entry points are there to call (loaded on the desktop, linked in a browser).
+bool functionsLoaded();
 
 }  // namespace eng::gl_profile

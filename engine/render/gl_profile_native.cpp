@@ -35,4 +35,8 @@ bool loadFunctions(std::string& error) {
     return true;
 }
 
+bool functionsLoaded() {
+    return glCreateShader != nullptr;
+}
+
 }  // namespace eng::gl_profile

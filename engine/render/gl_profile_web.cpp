@@ -26,4 +26,8 @@ bool loadFunctions(std::string&) {
     return true;  // WebGL's functions are linked in
 }
 
+bool functionsLoaded() {
+    return true;
+}
+
 }  // namespace eng::gl_profile

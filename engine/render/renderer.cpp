@@ -224,7 +224,7 @@ Renderer::~Renderer() {
 
 bool Renderer::init(int msaaSamples) {
     if (ready_) return true;
-    if (!SDL_GL_GetCurrentContext() || !glCreateShader) {
+    if (!SDL_GL_GetCurrentContext() || !gl_profile::functionsLoaded()) {
         log::error("Renderer: no current OpenGL context (open a Window first)");
         return false;
     }
