@@ -2,6 +2,24 @@
 
 namespace eng {
 
+SinCos detail::sinCosDegreesReduced(float degrees) {
+    if (!(std::fabs(degrees) < 1e7f))  // huge or not a number: the library's own reduction
+        return {std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad)};
+    const int quarter = static_cast<int>(degrees * (1.0f / 90.0f) + (degrees < 0 ? -0.5f : 0.5f));
+    // Exact: both terms are multiples of the angle's last bit and the result is small.
+    const auto [s, c] = sinCosQuarterTurn(degrees - static_cast<float>(quarter) * 90.0f);
+    switch (quarter & 3) {
+        case 0:
+            return {s, c};
+        case 1:
+            return {c, -s};
+        case 2:
+            return {-s, -c};
+        default:
+            return {-c, s};
+    }
+}
+
 Vec3 Quat::eulerAngles() const {
     // Inverse of euler(): q = Ry * Rx * Rz.
     Quat q = normalized();
@@ -74,8 +92,13 @@ Quat Quat::slerp(Quat a, Quat b, float t) {
 }
 
 float Quat::angle(Quat a, Quat b) {
-    float d = std::min(std::fabs(dot(a.normalized(), b.normalized())), 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    // From the chord between the two (b turned to a's side), not the acos of their dot product,
+    // which near 0 turns the last bit of the product into 0.04 degrees.
+    a = a.normalized(), b = b.normalized();
+    if (dot(a, b) < 0) b = {-b.x, -b.y, -b.z, -b.w};
+    const Quat d{a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w};
+    const Quat s{a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w};
+    return 4.0f * std::atan2(std::sqrt(dot(d, d)), std::sqrt(dot(s, s))) * kRad2Deg;
 }
 
 Mat4 Mat4::trs(Vec3 t, Quat r, Vec3 s) {

@@ -3,8 +3,10 @@
 // Conventions: Y is up, +Z is forward, +X is right (a left-handed frame, as the game's content
 // was laid out); angles in the public helpers are degrees; rotations compose as q * v.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace eng {
 
@@ -82,9 +84,19 @@ inline bool nearlyEqual(Vec3 a, Vec3 b, float eps = 1e-4f) {
 }
 /// Angle in degrees folded into [0, 360).
 inline float wrapDegrees360(float a) {
-    if (a >= 0 && a < 360.0f) return a;  // the common case, and what fmod would return
+    // Bit patterns of floats in [+0, 360) are the unsigned integers below 360's; negatives
+    // and not-a-number lie above. The common case, and what fmod would return.
+    if (std::bit_cast<std::uint32_t>(a) < std::bit_cast<std::uint32_t>(360.0f)) return a;
     a = std::fmod(a, 360.0f);
-    return a < 0 ? a + 360.0f : a;
+    if (a < 0) a += 360.0f;
+    return a == 360.0f ? 0.0f : a;  // a tiny negative angle rounds up to a whole turn
+}
+/// Each of the three already in [0, 360), as wrapDegrees360 would leave it: one test for the
+/// three.
+inline bool inDegrees360(Vec3 e) {
+    const auto bits = [](float a) { return std::bit_cast<std::uint32_t>(a); };
+    return std::max(std::max(bits(e.x), bits(e.y)), bits(e.z)) <
+           std::bit_cast<std::uint32_t>(360.0f);
 }
 /// Signed shortest difference b - a in degrees, in (-180, 180].
 inline float deltaAngle(float a, float b) {
@@ -94,47 +106,42 @@ inline float deltaAngle(float a, float b) {
     return d;
 }
 
+/// True when a and b are both zero (of either sign): one integer test instead of two float
+/// comparisons, for the fast paths of a turn about one axis.
+inline bool bothZero(float a, float b) {
+    return ((std::bit_cast<std::uint32_t>(a) | std::bit_cast<std::uint32_t>(b)) << 1) == 0;
+}
+
+/// A sine and a cosine, returned in registers.
+struct SinCos {
+    float s, c;
+};
+
+namespace detail {
+// Minimax polynomials for float on [-45, 45] degrees (Cephes' sinf and cosf coefficients with
+// the degrees-to-radians factor folded in): within 8.4e-8 of the true values.
+inline SinCos sinCosQuarterTurn(float d) {
+    const float d2 = d * d;
+    return {
+        d * (1.745329238e-02f +
+             d2 * (-8.860955063e-07f + d2 * (1.349411728e-11f + d2 * -9.627570370e-17f))),
+        1.0f + d2 * (-1.523087121e-04f +
+                     d2 * (3.866321929e-09f + d2 * (-3.925387508e-14f + d2 * 2.103771295e-19f)))};
+}
+/// Beyond 45 degrees: reduced by quarter turns, or the library's for huge or not a number.
+SinCos sinCosDegreesReduced(float degrees);
+}  // namespace detail
+
 /// Sine and cosine of an angle in degrees, to float precision. The reduction is by quarter
 /// turns in degrees, so multiples of 90 come out exact; cheaper than the library's pair.
+inline SinCos sinCosDegrees(float degrees) {
+    // The turns of a frame and the half angles of most rotations need no reduction.
+    if (std::fabs(degrees) <= 45.0f) return detail::sinCosQuarterTurn(degrees);
+    return detail::sinCosDegreesReduced(degrees);
+}
 inline void sinCosDegrees(float degrees, float& s, float& c) {
-    if (degrees == 0) {  // an Euler triple usually turns about one axis only
-        s = 0, c = 1;
-        return;
-    }
-    if (!(std::fabs(degrees) < 1e7f)) {  // huge or not a number: the library's own reduction
-        s = std::sin(degrees * kDeg2Rad), c = std::cos(degrees * kDeg2Rad);
-        return;
-    }
-    // Small angles (the turns of one frame) need no reduction.
-    const bool small = std::fabs(degrees) <= 45.0f;
-    const int quarter =
-        small ? 0 : static_cast<int>(degrees * (1.0f / 90.0f) + (degrees < 0 ? -0.5f : 0.5f));
-    // Exact: both terms are multiples of the angle's last bit and the result is small.
-    const float r = (small ? degrees : degrees - static_cast<float>(quarter) * 90.0f) *
-                    kDeg2Rad;  // |r| <= pi/4
-    const float r2 = r * r;
-    // Minimax polynomials for float on the quarter turn (the coefficients of Cephes' sinf and
-    // cosf), short enough that the chain of dependent operations stays short.
-    const float sr =
-        r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
-    const float cr =
-        1 - 0.5f * r2 +
-        r2 * r2 *
-            (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
-    switch (quarter & 3) {
-        case 0:
-            s = sr, c = cr;
-            break;
-        case 1:
-            s = cr, c = -sr;
-            break;
-        case 2:
-            s = -sr, c = -cr;
-            break;
-        default:
-            s = -cr, c = sr;
-            break;
-    }
+    const SinCos r = sinCosDegrees(degrees);
+    s = r.s, c = r.c;
 }
 
 struct Quat {
@@ -177,21 +184,29 @@ struct Quat {
     /// Rotation by z degrees about Z, then x about X, then y about Y (the content's order).
     static Quat euler(float xDeg, float yDeg, float zDeg) {
         // The product Ry * Rx * Rz of the three half-angle rotations, written out.
-        float sx, cx, sy, cy, sz, cz;
-        sinCosDegrees(yDeg * 0.5f, sy, cy);
-        if (xDeg == 0 && zDeg == 0) return {0, sy, 0, cy};  // a turn about y alone, the usual
-        sinCosDegrees(xDeg * 0.5f, sx, cx);
-        sinCosDegrees(zDeg * 0.5f, sz, cz);
-        return {cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz,
-                cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+        const SinCos y = sinCosDegrees(yDeg * 0.5f);
+        if (bothZero(xDeg, zDeg)) return {0, y.s, 0, y.c};  // a turn about y alone, the usual
+        const SinCos x = sinCosDegrees(xDeg * 0.5f), z = sinCosDegrees(zDeg * 0.5f);
+        return {y.c * x.s * z.c + y.s * x.c * z.s, y.s * x.c * z.c - y.c * x.s * z.s,
+                y.c * x.c * z.s - y.s * x.s * z.c, y.c * x.c * z.c + y.s * x.s * z.s};
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
     /// *this * euler(e), with half the products for a turn about y alone (the usual one).
     Quat timesEuler(Vec3 e) const {
-        if (e.x != 0 || e.z != 0) return *this * euler(e);
-        float s, c;
-        sinCosDegrees(e.y * 0.5f, s, c);
-        return {x * c - z * s, w * s + y * c, x * s + z * c, w * c - y * s};
+        if (!bothZero(e.x, e.z)) return *this * euler(e);
+        const auto [s, c] = sinCosDegrees(e.y * 0.5f);
+        // {x c - z s, y c + w s, z c + x s, w c - y s}: four lanes at once where the compiler
+        // has vectors, the same roundings as one at a time.
+#if defined(__GNUC__)
+        using V4 = float __attribute__((vector_size(16)));
+        V4 q;
+        std::memcpy(&q, this, sizeof q);
+        const V4 swapped = __builtin_shufflevector(q, q, 2, 3, 0, 1);
+        const V4 r = q * c + swapped * V4{-s, s, s, -s};
+        return {r[0], r[1], r[2], r[3]};
+#else
+        return {x * c - z * s, y * c + w * s, z * c + x * s, w * c - y * s};
+#endif
     }
     /// Euler angles in degrees, each in [0, 360), inverse of euler().
     Vec3 eulerAngles() const;
@@ -201,10 +216,18 @@ struct Quat {
     static Quat slerp(Quat a, Quat b, float t);
     /// Angle in degrees between two rotations.
     static float angle(Quat a, Quat b);
-    Vec3 forward() const { return *this * Vec3::forward(); }
-    Vec3 right() const { return *this * Vec3::right(); }
-    Vec3 up() const { return *this * Vec3::up(); }
+    Vec3 forward() const {
+        return *this * Vec3::forward();
+    }
+    Vec3 right() const {
+        return *this * Vec3::right();
+    }
+    Vec3 up() const {
+        return *this * Vec3::up();
+    }
 };
+
+static_assert(sizeof(Quat) == 4 * sizeof(float), "a quaternion is four packed floats");
 
 inline float dot(Quat a, Quat b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

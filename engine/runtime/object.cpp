@@ -1,6 +1,7 @@
 #include "engine/runtime/object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -279,6 +280,41 @@ void TransformStore::release(Transform* t) {
 }
 
 // ---- Component ------------------------------------------------------------------------------
+
+namespace detail {
+namespace {
+template <int Which>
+std::size_t runVirtualHooks(const HookList& list, std::size_t i, const std::size_t end) {
+    const HookRunner self = list.runners[i];
+    do {
+        if (Component* c = list.items[i]) {
+            if constexpr (Which == 0) c->update();
+            if constexpr (Which == 1) c->fixedUpdate();
+            if constexpr (Which == 2) c->lateUpdate();
+        }
+    } while (++i < end && list.runners[i] == self);
+    return i;
+}
+
+// Never moved, so that a frame reads its entries without a lock; a program has a few hundred
+// component types.
+constexpr std::size_t kMaxHookKinds = 4096;
+HookRunners hookKinds[kMaxHookKinds] = {
+    {{&runVirtualHooks<0>, &runVirtualHooks<1>, &runVirtualHooks<2>}}};
+std::atomic<std::uint32_t> hookKindCount{1};
+}  // namespace
+
+std::uint16_t enrolHookRunners(const HookRunners& runners) {
+    const std::uint32_t kind = hookKindCount.fetch_add(1);
+    if (kind >= kMaxHookKinds) return 0;
+    hookKinds[kind] = runners;
+    return static_cast<std::uint16_t>(kind);
+}
+
+const HookRunners& hookRunners(std::uint16_t kind) {
+    return hookKinds[kind];
+}
+}  // namespace detail
 
 namespace {
 // Sizes up to kPooledMax in steps of a cache line, each with its own blocks and free list.

@@ -58,7 +58,9 @@ class alignas(64) Transform {
     }
     void setLocalEulerAngles(Vec3 e) {
         localRotation_ = Quat::euler(e);  // unit to float rounding
-        localEuler_ = {wrapDegrees360(e.x), wrapDegrees360(e.y), wrapDegrees360(e.z)};
+        localEuler_ = inDegrees360(e)
+                          ? e
+                          : Vec3{wrapDegrees360(e.x), wrapDegrees360(e.y), wrapDegrees360(e.z)};
         ++version_;
     }
 
@@ -147,6 +149,32 @@ enum CallbackBits : std::uint32_t {
     kCallsLateUpdate = 4,
 };
 
+namespace detail {
+struct HookList;
+/// Calls one hook (update, fixedUpdate or lateUpdate) of the components from `from` up to
+/// `end` that share one runner, for one component type; returns where it stopped.
+using HookRunner = std::size_t (*)(const HookList& list, std::size_t from, std::size_t end);
+
+/// A runtime's components whose hook a frame calls, in the order they came. Each stretch of
+/// one type goes through that type's runner: one indirect call for the stretch, and the hook
+/// called directly, inlined where its body is seen. A component removed during the frame
+/// leaves a null until the next frame compacts the list.
+struct HookList {
+    std::vector<Component*> items;
+    std::vector<HookRunner> runners;  ///< beside items, the runner of each
+    bool holes = false;
+};
+
+/// The runners of one component type's hooks (null for a hook it does not override).
+struct HookRunners {
+    HookRunner run[3] = {};
+};
+/// Registers a type's runners; its number for hookRunners (0, the runners that call through
+/// the virtual hooks, once the table is full).
+std::uint16_t enrolHookRunners(const HookRunners& runners);
+const HookRunners& hookRunners(std::uint16_t kind);
+}  // namespace detail
+
 class Component : public Object {
   public:
     Component() = default;
@@ -212,15 +240,16 @@ class Component : public Object {
     GameObject* owner_ = nullptr;
     Transform* transform_ = nullptr;  ///< the owner's, kept here as scripts reach it each frame
     int listSlot_[3] = {-1, -1, -1};
-    int routines_ = 0;  ///< live routines started by this component
+    int routines_ = 0;            ///< live routines started by this component
+    std::uint16_t hookKind_ = 0;  ///< the runners of its type's hooks, detail::hookRunners
     std::uint8_t callbacks_ = 0;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;  ///< onEnable called and onDisable not yet
-    bool startQueued_ = false;
-    bool destroying_ = false;
-    bool destroyNotified_ = false;
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool started_ : 1 = false;
+    bool live_ : 1 = false;  ///< onEnable called and onDisable not yet
+    bool startQueued_ : 1 = false;
+    bool destroying_ : 1 = false;
+    bool destroyNotified_ : 1 = false;
 };
 
 /// Base for concrete components: supplies the type's registry entry and copying. `Base` is
@@ -253,6 +282,40 @@ constexpr std::uint32_t callbackBitsOf() {
         bits |= kCallsLateUpdate;
     return bits;
 }
+
+namespace detail {
+template <class T, int Which>
+void callHookOf(T& c) {
+    // T is the component's own type (addComponent made it), so the hook named through T is
+    // the one the virtual call would reach.
+    if constexpr (Which == 0) c.T::update();
+    if constexpr (Which == 1) c.T::fixedUpdate();
+    if constexpr (Which == 2) c.T::lateUpdate();
+}
+
+template <class T, int Which>
+std::size_t runHooks(const HookList& list, std::size_t i, const std::size_t end) {
+    // The list is read through the vectors each time: a hook may add to them.
+    const HookRunner self = list.runners[i];
+    do {
+        if (Component* c = list.items[i]) callHookOf<T, Which>(static_cast<T&>(*c));
+    } while (++i < end && list.runners[i] == self);
+    return i;
+}
+
+template <class T>
+std::uint16_t hookKindOf() {
+    static const std::uint16_t kind = [] {
+        constexpr std::uint32_t bits = callbackBitsOf<T>();
+        HookRunners r;
+        if constexpr ((bits & kCallsUpdate) != 0) r.run[0] = &runHooks<T, 0>;
+        if constexpr ((bits & kCallsFixedUpdate) != 0) r.run[1] = &runHooks<T, 1>;
+        if constexpr ((bits & kCallsLateUpdate) != 0) r.run[2] = &runHooks<T, 2>;
+        return enrolHookRunners(r);
+    }();
+    return kind;
+}
+}  // namespace detail
 
 class GameObject final : public Object {
   public:
@@ -288,6 +351,7 @@ class GameObject final : public Object {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *c;
         c->callbacks_ = static_cast<std::uint8_t>(callbackBitsOf<T>());
+        if constexpr (callbackBitsOf<T>() != 0) c->hookKind_ = detail::hookKindOf<T>();
         attach(std::move(c));
         return ref;
     }

@@ -24,9 +24,10 @@ Runtime::Runtime() : ownDevice_(std::make_unique<RecordingDevice>()) {
         frame = time_.frameCount;
         t = time_.time;
     });
-    updates_.items.reserve(1024);
-    fixedUpdates_.items.reserve(256);
-    lateUpdates_.items.reserve(256);
+    for (HookList* l : {&updates_, &fixedUpdates_, &lateUpdates_}) {
+        l->items.reserve(l == &updates_ ? 1024 : 256);
+        l->runners.reserve(l->items.capacity());
+    }
     pendingStarts_.reserve(256);
     destroyQueue_.reserve(64);
     pointerQueue_.reserve(16);
@@ -63,29 +64,25 @@ void Runtime::removeSystem(System* s) {
 
 // ---- The frame ------------------------------------------------------------------------------
 
-namespace {
 template <int Which>
-void callHook(Component* c) {
-    if constexpr (Which == 0) c->update();
-    if constexpr (Which == 1) c->fixedUpdate();
-    if constexpr (Which == 2) c->lateUpdate();
+void Runtime::runHookList(HookList& list) {
+    if (list.holes) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.items.size(); ++r)
+            if (Component* c = list.items[r]) {
+                list.items[w] = c;
+                list.runners[w] = list.runners[r];
+                c->listSlot_[Which] = static_cast<int>(w);
+                ++w;
+            }
+        list.items.resize(w);
+        list.runners.resize(w);
+        list.holes = false;
+    }
+    // What the hooks add to the list waits for the next frame.
+    const std::size_t n = list.items.size();
+    for (std::size_t i = 0; i < n;) i = list.runners[i](list, i, n);
 }
-}  // namespace
-
-// A long list outruns the caches: fetch ahead the components (and then their transforms, which
-// scripts mostly touch) that come a few calls later.
-#define ENG_DISPATCH(list, which)                                                       \
-    do {                                                                                \
-        if ((list).holes) (list).compact(which);                                        \
-        Component* const* items_ = (list).items.data();                                 \
-        const std::size_t n_ = (list).items.size();                                     \
-        for (std::size_t i_ = 0; i_ < n_; ++i_) {                                       \
-            if (i_ + 16 < n_) __builtin_prefetch(items_[i_ + 16]);                      \
-            if (i_ + 8 < n_)                                                            \
-                if (Component* a_ = items_[i_ + 8]) __builtin_prefetch(a_->transform_); \
-            if (Component* c_ = items_[i_]) callHook<which>(c_);                        \
-        }                                                                               \
-    } while (0)
 
 void Runtime::frame(double realSeconds) {
     if (suspended_) {
@@ -125,7 +122,7 @@ void Runtime::frame(double realSeconds) {
         ++steps;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        ENG_DISPATCH(fixedUpdates_, 1);
+        runHookList<1>(fixedUpdates_);
         for (auto* s : systems_) s->physicsStep(time_.fixedDeltaTime);
         time_.deltaTime = dt;
         time_.inFixedStep = false;
@@ -141,7 +138,7 @@ void Runtime::frame(double realSeconds) {
     flushStarts();
 
     // Scripts step the world once per frame.
-    ENG_DISPATCH(updates_, 0);
+    runHookList<0>(updates_);
 
     // Routines resume after update (as the content expects: a wait started in update ends in a
     // later frame), then delayed calls run.
@@ -152,7 +149,7 @@ void Runtime::frame(double realSeconds) {
     tweens_.step(time_.deltaTime);
 
     // Late update sees every move of the frame (cameras follow what moved).
-    ENG_DISPATCH(lateUpdates_, 2);
+    runHookList<2>(lateUpdates_);
 
     // End-of-frame waits resume once everything of the frame has run.
     scheduler_.resumeRoutines(true);
@@ -173,29 +170,18 @@ void Runtime::frame(double realSeconds) {
     }
 }
 
-#undef ENG_DISPATCH
-
-void Runtime::CallList::add(Component* c, int& slot) {
+void Runtime::addHook(HookList& list, Component& c, int which) {
+    int& slot = c.listSlot_[which];
     if (slot >= 0) return;
-    slot = static_cast<int>(items.size());
-    items.push_back(c);
+    slot = static_cast<int>(list.items.size());
+    list.items.push_back(&c);
+    list.runners.push_back(detail::hookRunners(c.hookKind_).run[which]);
 }
-void Runtime::CallList::remove(int& slot) {
+void Runtime::removeHook(HookList& list, int& slot) {
     if (slot < 0) return;
-    items[static_cast<std::size_t>(slot)] = nullptr;
-    holes = true;
+    list.items[static_cast<std::size_t>(slot)] = nullptr;
+    list.holes = true;
     slot = -1;
-}
-void Runtime::CallList::compact(int which) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < items.size(); ++r)
-        if (Component* c = items[r]) {
-            items[w] = c;
-            c->listSlot_[which] = static_cast<int>(w);
-            ++w;
-        }
-    items.resize(w);
-    holes = false;
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -266,15 +252,15 @@ void Runtime::flushStarts() {
 }
 
 void Runtime::addToLists(Component& c) {
-    if (c.callbacks_ & kCallsUpdate) updates_.add(&c, c.listSlot_[0]);
-    if (c.callbacks_ & kCallsFixedUpdate) fixedUpdates_.add(&c, c.listSlot_[1]);
-    if (c.callbacks_ & kCallsLateUpdate) lateUpdates_.add(&c, c.listSlot_[2]);
+    if (c.callbacks_ & kCallsUpdate) addHook(updates_, c, 0);
+    if (c.callbacks_ & kCallsFixedUpdate) addHook(fixedUpdates_, c, 1);
+    if (c.callbacks_ & kCallsLateUpdate) addHook(lateUpdates_, c, 2);
 }
 
 void Runtime::removeFromLists(Component& c) {
-    updates_.remove(c.listSlot_[0]);
-    fixedUpdates_.remove(c.listSlot_[1]);
-    lateUpdates_.remove(c.listSlot_[2]);
+    removeHook(updates_, c.listSlot_[0]);
+    removeHook(fixedUpdates_, c.listSlot_[1]);
+    removeHook(lateUpdates_, c.listSlot_[2]);
 }
 
 // ---- Objects --------------------------------------------------------------------------------

@@ -186,13 +186,11 @@ class Runtime {
     friend class Component;
     friend class Transform;
 
-    struct CallList {
-        std::vector<Component*> items;
-        bool holes = false;
-        void add(Component* c, int& slot);
-        void remove(int& slot);
-        void compact(int which);
-    };
+    using HookList = detail::HookList;
+    static void addHook(HookList& list, Component& c, int which);
+    static void removeHook(HookList& list, int& slot);
+    template <int Which>
+    static void runHookList(HookList& list);
     struct PendingDestroy {
         Ref<GameObject> object;
         Ref<Component> component;
@@ -245,7 +243,7 @@ class Runtime {
     std::vector<BuildEntry> buildTable_;
     std::optional<int> pendingLoad_;
 
-    CallList updates_, fixedUpdates_, lateUpdates_;
+    HookList updates_, fixedUpdates_, lateUpdates_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PointerEvent> pointerQueue_;

@@ -22,6 +22,28 @@ TEST(Math, euler_angles_round_trip) {
     }
 }
 
+TEST(Math, the_angle_between_rotations_holds_near_zero_and_either_sign) {
+    const Quat q = Quat::euler(10, 20, 30);
+    // One rounding of one component away: equal rotations to float precision.
+    const Quat nudged{std::nextafter(q.x, 1.0f), q.y, q.z, q.w};
+    EXPECT_LT(Quat::angle(q, nudged), 1e-3f);
+    EXPECT_LT(Quat::angle(q, {-q.x, -q.y, -q.z, -q.w}), 1e-3f) << "q and -q are one rotation";
+    for (float deg : {0.5f, 30.0f, 90.0f, 179.0f})
+        EXPECT_NEAR(Quat::angle(Quat::euler(0, deg, 0), Quat::identity()), deg, 1e-3f) << deg;
+}
+
+TEST(Math, folded_angles_stay_below_a_whole_turn) {
+    const float cases[][2] = {{0, 0},   {359.5f, 359.5f}, {360, 0},  {-90, 270},
+                              {725, 5}, {-1e-6f, 0},      {-0.0f, 0}};
+    for (const auto& c : cases) {
+        const float w = wrapDegrees360(c[0]);
+        EXPECT_GE(w, 0.0f) << c[0];
+        EXPECT_LT(w, 360.0f) << c[0];
+        EXPECT_NEAR(w, c[1], 1e-3f) << c[0];
+    }
+    EXPECT_TRUE(std::isnan(wrapDegrees360(std::numeric_limits<float>::quiet_NaN())));
+}
+
 TEST(Math, look_rotation_faces_the_direction) {
     Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}};
     for (Vec3 d : dirs)

@@ -129,6 +129,50 @@ TEST_F(LifecycleTest, objects_created_during_a_frame_start_before_it_ends_and_up
     EXPECT_EQ(take(), (V{"s.update", "n.update", "s.late", "n.late"}));
 }
 
+// A second type among the recorders: the frame calls each stretch of one type at once.
+class Other : public Behaviour<Other> {
+  public:
+    void update() override { g_calls.push_back("other.update"); }
+};
+
+TEST_F(LifecycleTest,
+       updates_keep_their_order_across_types_while_a_frame_grows_and_thins_the_list) {
+    auto& first = make("a");
+    make("b");
+    rt.createObject("o").addComponent<Other>();
+    make("d");
+    auto& last = make("c");
+    // More components than the list has room for, started and then disabled: enabling them all
+    // during a frame moves the list while it is being walked.
+    std::vector<Recorder*> sleepers;
+    for (int i = 0; i < 3000; ++i) sleepers.push_back(&make("z"));
+    rt.frame(0.016);
+    for (auto* z : sleepers) z->setEnabled(false);
+    take();
+    bool woken = false;
+    first.onUpdate = [&](Recorder&) {
+        if (std::exchange(woken, true)) return;
+        last.setEnabled(false);
+        for (auto* z : sleepers) z->setEnabled(true);
+    };
+    rt.frame(0.016);
+    auto calls = take();
+    const auto updates = [](const V& all) {
+        V u;
+        for (const auto& c : all)
+            if (c.ends_with(".update")) u.push_back(c);
+        return u;
+    };
+    EXPECT_EQ(updates(calls), (V{"a.update", "b.update", "other.update", "d.update"}))
+        << "enabled during the frame: from the next one on";
+    rt.frame(0.016);
+    calls = updates(take());
+    ASSERT_EQ(calls.size(), 4u + sleepers.size());
+    EXPECT_EQ((V{calls.begin(), calls.begin() + 4}),
+              (V{"a.update", "b.update", "other.update", "d.update"}));
+    EXPECT_EQ(calls.back(), "z.update");
+}
+
 TEST_F(LifecycleTest, an_object_destroyed_in_its_own_awake_receives_nothing_more_but_destroy) {
     auto& o = rt.createObject("x");
     rt.frame(0.016);
