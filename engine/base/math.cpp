@@ -2,22 +2,16 @@
 
 namespace eng {
 
-SinCos detail::sinCosDegreesReduced(float degrees) {
-    if (!(std::fabs(degrees) < 1e7f))  // huge or not a number: the library's own reduction
-        return {std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad)};
-    const int quarter = static_cast<int>(degrees * (1.0f / 90.0f) + (degrees < 0 ? -0.5f : 0.5f));
-    // Exact: both terms are multiples of the angle's last bit and the result is small.
-    const auto [s, c] = sinCosQuarterTurn(degrees - static_cast<float>(quarter) * 90.0f);
-    switch (quarter & 3) {
-        case 0:
-            return {s, c};
-        case 1:
-            return {c, -s};
-        case 2:
-            return {-s, -c};
-        default:
-            return {-c, s};
-    }
+SinCos detail::sinCosDegreesLibrary(float degrees) {
+    return {std::sin(degrees * kDeg2Rad), std::cos(degrees * kDeg2Rad)};
+}
+
+Quat Quat::eulerAboutAll(float xDeg, float sinHalfY, float cosHalfY, float zDeg) {
+    const SinCos y{sinHalfY, cosHalfY};
+    // The product Ry * Rx * Rz of the three half-angle rotations, written out.
+    const SinCos x = sinCosHalfDegrees(xDeg), z = sinCosHalfDegrees(zDeg);
+    return {y.c * x.s * z.c + y.s * x.c * z.s, y.s * x.c * z.c - y.c * x.s * z.s,
+            y.c * x.c * z.s - y.s * x.s * z.c, y.c * x.c * z.c + y.s * x.s * z.s};
 }
 
 Vec3 Quat::eulerAngles() const {

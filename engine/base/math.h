@@ -118,26 +118,61 @@ struct SinCos {
 };
 
 namespace detail {
-// Minimax polynomials for float on [-45, 45] degrees (Cephes' sinf and cosf coefficients with
-// the degrees-to-radians factor folded in): within 8.4e-8 of the true values.
-inline SinCos sinCosQuarterTurn(float d) {
-    const float d2 = d * d;
-    return {
-        d * (1.745329238e-02f +
-             d2 * (-8.860955063e-07f + d2 * (1.349411728e-11f + d2 * -9.627570370e-17f))),
-        1.0f + d2 * (-1.523087121e-04f +
-                     d2 * (3.866321929e-09f + d2 * (-3.925387508e-14f + d2 * 2.103771295e-19f)))};
+// Minimax polynomials for float on [-45, 45] degrees: Cephes' sinf and cosf coefficients
+// with the degrees-to-radians factor folded in, within 8.5e-8 of the true values.
+inline constexpr float kSin[4] = {1.745329238e-02f, -8.860955063e-07f, 1.349411728e-11f,
+                                  -9.627570370e-17f};
+inline constexpr float kCos[4] = {-1.523087121e-04f, 3.866321929e-09f, -3.925387508e-14f,
+                                  2.103771295e-19f};
+// Evaluated in pairs rather than one term after the other, so that the chain of dependent
+// operations (which bounds how many objects' updates the processor overlaps) stays short.
+// `s` and `c` are kSin and kCos scaled for the argument given (exact powers of two).
+inline SinCos sinCosPolynomials(float d, const float* s, const float* c) {
+    const float d2 = d * d, d4 = d2 * d2;
+    return {d * s[0] + (d * d2) * ((s[1] + d2 * s[2]) + d4 * s[3]),
+            1.0f + d2 * ((c[0] + d2 * c[1]) + d4 * (c[2] + d2 * c[3]))};
 }
-/// Beyond 45 degrees: reduced by quarter turns, or the library's for huge or not a number.
-SinCos sinCosDegreesReduced(float degrees);
+inline SinCos sinCosQuarterTurn(float d) {
+    return sinCosPolynomials(d, kSin, kCos);
+}
+// The same of half the angle given, without the halving: with d2 four times the halved
+// angle's square, each term is scaled by the power of two that makes the results the same bits.
+inline constexpr float kSinHalf[4] = {kSin[0] / 2, kSin[1] / 8, kSin[2] / 32, kSin[3] / 128};
+inline constexpr float kCosHalf[4] = {kCos[0] / 4, kCos[1] / 16, kCos[2] / 64, kCos[3] / 256};
+/// Huge or not a number: the library's own reduction.
+SinCos sinCosDegreesLibrary(float degrees);
+
+/// Reduced by the nearest whole number of quarter turns q: sin(r + q 90) = sin r cos q90 +
+/// cos r sin q90, where the cosine and sine of q90 are 0 or 1 or -1 (exact products), so that
+/// no branch depends on the angle.
+inline SinCos sinCosDegreesReduced(float degrees) {
+    // Adding 1.5 * 2^23 rounds to a whole number, which lands in the low bits.
+    constexpr float kRound = 12582912.0f;
+    const float t = degrees * (1.0f / 90.0f) + kRound;
+    const std::uint32_t quarter =
+        (std::bit_cast<std::uint32_t>(t) - std::bit_cast<std::uint32_t>(kRound)) & 3;
+    // Exact: both terms are multiples of the angle's last bit and the result is small.
+    const SinCos r = sinCosQuarterTurn(degrees - (t - kRound) * 90.0f);
+    static constexpr float kQuarterCos[4] = {1, 0, -1, 0}, kQuarterSin[4] = {0, 1, 0, -1};
+    const float cq = kQuarterCos[quarter], sq = kQuarterSin[quarter];
+    return {r.s * cq + r.c * sq, r.c * cq - r.s * sq};
+}
 }  // namespace detail
 
 /// Sine and cosine of an angle in degrees, to float precision. The reduction is by quarter
 /// turns in degrees, so multiples of 90 come out exact; cheaper than the library's pair.
 inline SinCos sinCosDegrees(float degrees) {
     // The turns of a frame and the half angles of most rotations need no reduction.
-    if (std::fabs(degrees) <= 45.0f) return detail::sinCosQuarterTurn(degrees);
-    return detail::sinCosDegreesReduced(degrees);
+    const float size = std::fabs(degrees);
+    if (size <= 45.0f) return detail::sinCosQuarterTurn(degrees);
+    if (size < 1e7f) return detail::sinCosDegreesReduced(degrees);
+    return detail::sinCosDegreesLibrary(degrees);
+}
+/// sinCosDegrees(degrees / 2), a step shorter for the half turns of rotations.
+inline SinCos sinCosHalfDegrees(float degrees) {
+    if (std::fabs(degrees) <= 90.0f)
+        return detail::sinCosPolynomials(degrees, detail::kSinHalf, detail::kCosHalf);
+    return sinCosDegrees(degrees * 0.5f);
 }
 inline void sinCosDegrees(float degrees, float& s, float& c) {
     const SinCos r = sinCosDegrees(degrees);
@@ -183,31 +218,32 @@ struct Quat {
     }
     /// Rotation by z degrees about Z, then x about X, then y about Y (the content's order).
     static Quat euler(float xDeg, float yDeg, float zDeg) {
-        // The product Ry * Rx * Rz of the three half-angle rotations, written out.
-        const SinCos y = sinCosDegrees(yDeg * 0.5f);
+        const SinCos y = sinCosHalfDegrees(yDeg);
         if (bothZero(xDeg, zDeg)) return {0, y.s, 0, y.c};  // a turn about y alone, the usual
-        const SinCos x = sinCosDegrees(xDeg * 0.5f), z = sinCosDegrees(zDeg * 0.5f);
-        return {y.c * x.s * z.c + y.s * x.c * z.s, y.s * x.c * z.c - y.c * x.s * z.s,
-                y.c * x.c * z.s - y.s * x.s * z.c, y.c * x.c * z.c + y.s * x.s * z.s};
+        return eulerAboutAll(xDeg, y.s, y.c, zDeg);
     }
     static Quat euler(Vec3 e) { return euler(e.x, e.y, e.z); }
     /// *this * euler(e), with half the products for a turn about y alone (the usual one).
     Quat timesEuler(Vec3 e) const {
         if (!bothZero(e.x, e.z)) return *this * euler(e);
-        const auto [s, c] = sinCosDegrees(e.y * 0.5f);
+        const auto [s, c] = sinCosHalfDegrees(e.y);
         // {x c - z s, y c + w s, z c + x s, w c - y s}: four lanes at once where the compiler
         // has vectors, the same roundings as one at a time.
 #if defined(__GNUC__)
         using V4 = float __attribute__((vector_size(16)));
         V4 q;
         std::memcpy(&q, this, sizeof q);
-        const V4 swapped = __builtin_shufflevector(q, q, 2, 3, 0, 1);
-        const V4 r = q * c + swapped * V4{-s, s, s, -s};
+        // Signed before the sine is known, so that the sine's wait ends in one product.
+        const V4 swapped = __builtin_shufflevector(q, q, 2, 3, 0, 1) * V4{-1, 1, 1, -1};
+        const V4 r = q * c + swapped * s;
         return {r[0], r[1], r[2], r[3]};
 #else
         return {x * c - z * s, y * c + w * s, z * c + x * s, w * c - y * s};
 #endif
     }
+    /// euler() given the sine and cosine of half the turn about y (kept out of line, so that
+    /// the turn about y alone stays small where it is inlined).
+    static Quat eulerAboutAll(float xDeg, float sinHalfY, float cosHalfY, float zDeg);
     /// Euler angles in degrees, each in [0, 360), inverse of euler().
     Vec3 eulerAngles() const;
     /// Rotation whose forward is `forward` and whose up is as close to `up` as possible.
