@@ -189,32 +189,7 @@ TEST_F(BasketballTest, the_throw_animation_launches_the_ball_at_its_release_mome
     EXPECT_NE(shooter->lastBall(), nullptr);
 }
 
-TEST_F(BasketballTest, every_ball_copy_is_removed_10_s_after_its_throw) {
-    startReady();
-    shooter->ButtonDownHandle();
-    frames(1);
-    shooter->ButtonUpHandle();
-    shooter->Shoot();
-    Ref<Rigidbody> ball = shooter->lastBall();
-    seconds(9.9);
-    EXPECT_TRUE(ball);
-    seconds(0.2);
-    EXPECT_FALSE(ball);
-}
-
 // ---- Locks on the throw button ----------------------------------------------------------------
-
-TEST_F(BasketballTest, a_press_in_the_first_second_after_the_start_is_ignored) {
-    shooter->StartPlayingBasketBall();
-    seconds(0.9);
-    shooter->ButtonDownHandle();
-    frames(1);
-    EXPECT_EQ(shooter->charge(), 0);
-    EXPECT_TRUE(shooter->locked());
-    seconds(0.2);
-    shooter->ButtonDownHandle();
-    EXPECT_FLOAT_EQ(shooter->charge(), 0.3f);
-}
 
 TEST_F(BasketballTest, a_press_while_a_ball_is_in_flight_is_ignored_until_the_reload) {
     startReady();

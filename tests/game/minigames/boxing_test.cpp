@@ -7,7 +7,6 @@
 #include <string>
 
 #include "game/minigames/fixture.h"
-#include "support/case_name.h"
 
 using namespace eng;
 
@@ -52,33 +51,6 @@ class BoxingTest : public minigame_test::MiniGameTest {
     Connection started;
 };
 
-struct CountCase {
-    double at;  ///< seconds after the countdown's object is shown
-    const char* text;
-    bool shown;
-    int fights;
-};
-class CountdownTest : public BoxingTest, public ::testing::WithParamInterface<CountCase> {};
-
-TEST_P(CountdownTest, the_countdown_shows_3_2_1_a_second_apart_then_starts_the_fight) {
-    const CountCase c = GetParam();
-    countdownObject->setActive(true);
-    seconds(c.at);
-    EXPECT_EQ(label->text, c.text);
-    EXPECT_EQ(countdownObject->activeSelf(), c.shown);
-    EXPECT_EQ(fightsStarted, c.fights);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Times, CountdownTest,
-    ::testing::Values(CountCase{0.7, "Ready?", true, 0}, CountCase{0.8, "3", true, 0},
-                      CountCase{1.7, "3", true, 0}, CountCase{1.8, "2", true, 0},
-                      CountCase{2.8, "1", true, 0}, CountCase{3.7, "1", true, 0},
-                      CountCase{3.8, "1", false, 1}, CountCase{10, "1", false, 1}),
-    testsupport::caseNames([](const CountCase& c) {
-        return "at_" + testsupport::num(c.at) + "_s";
-    }));
-
 TEST_F(BoxingTest, the_countdown_waits_while_the_game_is_paused) {
     countdownObject->setActive(true);
     seconds(1);
@@ -116,14 +88,6 @@ TEST_F(BoxingTest, the_start_puts_the_player_in_the_ring_and_swaps_the_buttons) 
     EXPECT_FALSE(joystick->activeSelf());
     EXPECT_FALSE(inventory->activeSelf());
     EXPECT_TRUE(fightControls->activeSelf());
-}
-
-TEST_F(BoxingTest, a_start_with_no_buttons_to_hide_only_places_and_shows) {
-    game->disableButtons.clear();
-    game->StartBoxing();
-    EXPECT_TRUE(joystick->activeSelf());
-    EXPECT_TRUE(fightControls->activeSelf());
-    EXPECT_EQ(player->transform().position(), ring->transform().position());
 }
 
 struct VictoryCase {

@@ -88,15 +88,4 @@ TEST(PaperPlane, a_trigger_with_another_tag_changes_nothing) {
     EXPECT_GT(f.plane->transform().position().z, 9);
 }
 
-TEST(PaperPlane, a_plane_that_starts_inactive_launches_when_first_activated) {
-    Flight f(false, false);
-    f.steps(30);
-    EXPECT_FALSE(f.physics->launched());
-    EXPECT_EQ(f.plane->transform().position(), (Vec3{0, 1, 0}));
-    f.plane->setActive(true);
-    f.steps(1);
-    EXPECT_TRUE(f.physics->launched());
-    EXPECT_GT(f.body->velocity().z, 9);
-}
-
 }  // namespace

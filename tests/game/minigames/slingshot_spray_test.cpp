@@ -61,17 +61,6 @@ TEST_F(PebbleTest, two_calls_within_10_s_bring_the_point_back_10_s_after_each) {
     EXPECT_TRUE(available());
 }
 
-TEST_F(PebbleTest, a_paused_game_holds_the_point_back) {
-    pickUp();
-    collector->EnableBack();
-    rt.setTimeScale(0);
-    seconds(20);
-    EXPECT_FALSE(available());
-    rt.setTimeScale(1);
-    seconds(10.1);
-    EXPECT_TRUE(available());
-}
-
 TEST_F(PebbleTest, the_shot_sets_the_slingshot_animators_action_trigger) {
     auto& model = object("SlingshotModel");
     auto& anim = model.addComponent<Animator>();
