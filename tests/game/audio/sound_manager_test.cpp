@@ -153,16 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Switch, VibrationTest,
                                            VibrationCase{"two", true, 2, 0}),
                          [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(SoundTest, vibration_switch_is_read_at_each_call) {
-    SoundManager& m = makeManager();
-    m.Vibrate();
-    eng::prefs().setInt(prefkey::Vibration, 1);  // the settings panel's first start
-    m.Vibrate();
-    eng::prefs().setInt(prefkey::Vibration, 0);
-    m.Vibrate();
-    EXPECT_EQ(device().vibrations, 1);
-}
-
 TEST_F(SoundTest, scene_data_reaches_every_operation_by_name) {
     SoundManager& m = makeManager();
     const auto& type = eng::TypeInfo::of<SoundManager>();

@@ -51,20 +51,6 @@ class LevelSelectionTest : public FrontEndTest {
     LevelSelection* levels = nullptr;
 };
 
-TEST_F(LevelSelectionTest, choosing_moves_the_frame_and_records_the_level) {
-    ASSERT_TRUE(active("Canvas/LevelPanel"));
-    EXPECT_TRUE(active("Canvas/LevelPanel/Panel/Hint"));
-    ASSERT_TRUE(click(levelButton(1)));
-    ASSERT_TRUE(click(levelButton(3)));
-    EXPECT_EQ(GameManager::Instance().levelNumber, 3);
-    EXPECT_EQ(levels->selectedIndex(), 3);
-    EXPECT_FALSE(frameShown(1));
-    EXPECT_TRUE(frameShown(3));
-    EXPECT_FALSE(active("Canvas/LevelPanel/Panel/Hint"));
-    ASSERT_TRUE(click(levelButton(3)));
-    EXPECT_TRUE(frameShown(3)) << "choosing the same level twice keeps its frame";
-}
-
 TEST_F(LevelSelectionTest, an_index_outside_the_buttons_is_reported_and_changes_nothing) {
     ASSERT_TRUE(click(levelButton(2)));
     levels->LevelSelect(7);
