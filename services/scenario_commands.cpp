@@ -314,6 +314,19 @@ void addExpectations(eng::ScenarioRunner& runner) {
                                 names[state] + ", expected " + names[want]);
             };
         });
+        // expect banner count N: live views of that kind, so that a replaced view is seen gone
+        runner.addCommand(
+            std::string(which) + " count", [custom](ScenarioArgs& a) -> ScenarioAction {
+                int want = a.integer("a number of banner views");
+                return [custom, want](ScenarioContext& ctx) {
+                    int n = 0;
+                    for (auto& b : platform().mobileAdsStandIn().banners())
+                        n += (b.size == sdk::AdSize::mediumRectangle()) == custom ? 1 : 0;
+                    return n == want ||
+                           ctx.fail(std::to_string(n) + (custom ? " custom banner" : " banner") +
+                                    " views are live, expected " + std::to_string(want));
+                };
+            });
         // expect banner size W|full H, expect banner position NAME
         runner.addCommand(
             std::string(which) + " size", [custom](ScenarioArgs& a) -> ScenarioAction {

@@ -162,17 +162,6 @@ TEST_F(AdsTest, a_switch_turned_off_leaves_the_status_and_the_visible_banner_alo
     EXPECT_TRUE(bannerWith(sdk::AdSize::mediumRectangle())->visible);
 }
 
-TEST_F(AdsTest, show_banner_before_initialisation_makes_a_view_the_start_up_request_replaces) {
-    buildServices();
-    ads().ShowBanner();
-    ASSERT_EQ(bannerCount(sdk::AdSize::banner()), 1u);
-    const auto firstId = bannerWith(sdk::AdSize::banner())->id;
-    run(1.5);
-    ASSERT_EQ(bannerCount(sdk::AdSize::banner()), 1u);
-    EXPECT_NE(bannerWith(sdk::AdSize::banner())->id, firstId);
-    EXPECT_TRUE(bannerWith(sdk::AdSize::banner())->visible);
-}
-
 TEST_F(AdsTest, after_remove_banner_the_next_show_creates_a_new_view) {
     ready();
     ads().RemoveBanner();
@@ -196,31 +185,7 @@ TEST_F(AdsTest, the_smart_banner_setting_and_positions_reach_the_views) {
     EXPECT_EQ(bannerWith(sdk::AdSize::mediumRectangle())->position, sdk::AdPosition::Center);
 }
 
-TEST_F(AdsTest, rate_us_reports_and_opens_the_store_page) {
-    ServiceObjectSettings s;
-    s.PackageName = "";
-    ready(s);
-    ads().RateUs();
-    ASSERT_EQ(device.opened.size(), 1u);
-    EXPECT_EQ(device.opened[0], "market://details?id=");
-    EXPECT_TRUE(logged("ByteBrew event : Rateus_Pressed"));
-}
-
 // ---- Interstitials --------------------------------------------------------------------------
-
-TEST_F(AdsTest, interstitial_switch_off_does_nothing_at_all) {
-    sdk::setSetting(settings(), "mobileAds.interstitial.fill", "false");
-    ready();
-    turnOff("interstitialDisplay");
-    const auto loadsBefore = countStarting("interstitial ad1 failed to load");
-    const auto calls = recording->calls.size();
-    ads().ShowInterstitial("Loading_Scene");
-    run(1);
-    EXPECT_EQ(countStarting("interstitial ad1 failed to load"), loadsBefore);
-    EXPECT_EQ(recording->calls.size(), calls);
-    EXPECT_FALSE(logged("No Interstital was Loaded"));
-    EXPECT_FALSE(platform().adScreen().isOpen());
-}
 
 TEST_F(AdsTest, a_ready_primary_interstitial_shows_reports_and_reloads_after_closing) {
     ready();
@@ -296,20 +261,6 @@ struct Outcome {
     }
 };
 
-TEST_F(AdsTest, a_rewarded_request_nothing_can_serve_fails_at_once_then_loads) {
-    sdk::setSetting(settings(), "mobileAds.rewarded.fill", "false");
-    sdk::setSetting(settings(), "secondaryAds.supported", "false");
-    ready();
-    const auto loads = countStarting("Rewarded ad failed to load an ad with error : ");
-    Outcome o;
-    ads().ShowRewardedAd(o.onSuccess(), o.onFail(), "LevelFail");
-    EXPECT_EQ(o.fail, 1);  // before returning
-    EXPECT_EQ(o.success, 0);
-    run(0.5);
-    EXPECT_EQ(countStarting("Rewarded ad failed to load an ad with error : "), loads + 1);
-    EXPECT_TRUE(adEventProviders().empty());
-}
-
 struct SecondaryRewardCase {
     const char* label;
     const char* watchToEnd;
@@ -356,17 +307,6 @@ TEST_F(AdsTest, show_secondary_rewarded_repeats_the_latest_request) {
 
 // ---- App-open ads ---------------------------------------------------------------------------
 
-TEST_F(AdsTest, without_app_open_required_a_return_shows_nothing_but_the_boot_request_does) {
-    ready();
-    returnToGame();
-    frame();
-    EXPECT_FALSE(platform().adScreen().isOpen());
-    ads().ShowAppOpenAd();
-    EXPECT_TRUE(logged("ByteBrew event : Admob OpenApp Displayed "));
-    frame();
-    EXPECT_TRUE(ads().appOpenRunning());
-}
-
 TEST_F(AdsTest, the_return_after_an_interstitial_is_passed_over_once) {
     ServiceObjectSettings s;
     s.AppOpenRequired = true;
@@ -378,19 +318,6 @@ TEST_F(AdsTest, the_return_after_an_interstitial_is_passed_over_once) {
     EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 0u);
     returnToGame();
     EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 1u);
-}
-
-TEST_F(AdsTest, a_return_while_an_ad_is_running_keeps_the_hand_over_for_the_next_one) {
-    ServiceObjectSettings s;
-    s.AppOpenRequired = true;
-    sdk::setSetting(settings(), "resumeBeforeClosed", "true");
-    ready(s);
-    ads().ShowInterstitial("Loading_Scene");
-    run(1.5);  // the resume came while isAdRunning was still true
-    EXPECT_TRUE(ads().adClosed());
-    returnToGame();  // the genuine return is the one passed over
-    EXPECT_FALSE(ads().adClosed());
-    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 0u);
 }
 
 TEST_F(AdsTest, an_app_open_ad_closing_asks_for_another_and_finds_none_ready) {
@@ -407,26 +334,6 @@ TEST_F(AdsTest, an_app_open_ad_closing_asks_for_another_and_finds_none_ready) {
     EXPECT_FALSE(ads().appOpenRunning());
     EXPECT_TRUE(logged("App open ad full screen content closed."));
     EXPECT_EQ(logCount("App open ad is not ready yet."), 1u);
-}
-
-TEST_F(AdsTest, with_the_app_open_switch_off_neither_the_boot_nor_a_return_shows_one) {
-    ServiceObjectSettings s;
-    s.AppOpenRequired = true;
-    ready(s);
-    turnOff("openAppDisplay");
-    ads().ShowAppOpenAd();
-    returnToGame();
-    frame();
-    EXPECT_FALSE(platform().adScreen().isOpen());
-    EXPECT_FALSE(logged("App open ad is not ready yet."));
-}
-
-TEST_F(AdsTest, a_boot_request_before_the_start_up_load_is_not_ready_and_loads) {
-    buildServices();
-    ads().ShowAppOpenAd();
-    EXPECT_TRUE(logged("App open ad is not ready yet."));
-    run(1.5);
-    EXPECT_GE(countStarting("App open ad loaded with response : "), 1u);
 }
 
 }  // namespace

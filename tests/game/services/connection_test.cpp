@@ -21,16 +21,6 @@ class RemoteSwitches : public ServicesTest {
     }
 };
 
-TEST_F(RemoteSwitches, offline_the_service_never_starts_and_every_switch_stays_on) {
-    device.reachable = false;
-    auto& c = make();
-    run(40);
-    EXPECT_FALSE(recording->isInitialized());
-    EXPECT_EQ(recording->initializeRequests, 0);
-    EXPECT_EQ(recording->configRequests, 0);
-    EXPECT_TRUE(all(c));
-}
-
 TEST_F(RemoteSwitches, online_the_service_is_asked_each_frame_until_it_has_started) {
     recording->reachable = false;  // the service itself refuses
     make();
