@@ -133,6 +133,12 @@ void addAdCommands(eng::ScenarioRunner& runner) {
         std::size_t u = a.choice("what the user does", {"close-early", "watch", "skip"});
         return setFields({{"user.watchToEnd", onOff(u == 1)}});
     });
+    // ads resume before-closed|after-closed: the order of the game's return and the closed event
+    runner.addCommand("ads resume", [](ScenarioArgs& a) -> ScenarioAction {
+        bool first =
+            a.choice("before-closed or after-closed", {"before-closed", "after-closed"}) == 0;
+        return setFields({{"resumeBeforeClosed", onOff(first)}});
+    });
 }
 
 void addConsentCommands(eng::ScenarioRunner& runner) {

@@ -1,5 +1,5 @@
-// The ad orchestrator over the stand-ins: consent gate, banners, interstitials, rewarded ads
-// and the app-open resume rule.
+// The ad orchestrator over the stand-ins: consent gate, banners, interstitials and rewarded ads;
+// the app-open resume rule is played by the focus scenarios.
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,10 +35,6 @@ class AdsTest : public ServicesTest {
         recording->remoteValues[key] = "false";
         run(2.5);  // the first configuration request is made 2 s after start
         ASSERT_TRUE(ByteBrewConnection::instance->configured());
-    }
-    void returnToGame() {
-        rt.setApplicationPaused(true);
-        rt.setApplicationPaused(false);
     }
 };
 
@@ -303,37 +299,6 @@ TEST_F(AdsTest, show_secondary_rewarded_repeats_the_latest_request) {
     run(1.5);
     EXPECT_EQ(o.success, 2);
     EXPECT_EQ(ads().latestRewardedLocation(), "HealthRecover");
-}
-
-// ---- App-open ads ---------------------------------------------------------------------------
-
-TEST_F(AdsTest, the_return_after_an_interstitial_is_passed_over_once) {
-    ServiceObjectSettings s;
-    s.AppOpenRequired = true;
-    sdk::setSetting(settings(), "resumeBeforeClosed", "false");  // the closed event first
-    ready(s);
-    ads().ShowInterstitial("Loading_Scene");
-    run(1.5);  // shown, closed, and the ad screen's own resume already passed over
-    EXPECT_FALSE(ads().adClosed());
-    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 0u);
-    returnToGame();
-    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 1u);
-}
-
-TEST_F(AdsTest, an_app_open_ad_closing_asks_for_another_and_finds_none_ready) {
-    ServiceObjectSettings s;
-    s.AppOpenRequired = true;
-    sdk::setSetting(settings(), "resumeBeforeClosed", "false");  // the return after the closing
-    ready(s);
-    ads().ShowAppOpenAd();
-    frame();
-    EXPECT_TRUE(ads().appOpenRunning());
-    ads().onApplicationPause(false);  // a return while it is on screen: no second one
-    EXPECT_EQ(logCount("ByteBrew event : Admob OpenApp Displayed "), 1u);
-    run(1);
-    EXPECT_FALSE(ads().appOpenRunning());
-    EXPECT_TRUE(logged("App open ad full screen content closed."));
-    EXPECT_EQ(logCount("App open ad is not ready yet."), 1u);
 }
 
 }  // namespace
