@@ -244,13 +244,17 @@ void addNetworkCommands(eng::ScenarioRunner& runner) {
 void addExpectations(eng::ScenarioRunner& runner) {
     runner.addCommand("expect analytics", [](ScenarioArgs& a) -> ScenarioAction {
         bool none = a.optionalKeyword("none");
-        auto words = splitWords(a.text("the words of an event, quoted"));
-        return [none, words](ScenarioContext& ctx) {
+        // exactly: the whole description, so that an empty parameter shows as two spaces
+        bool exact = !none && a.optionalKeyword("exactly");
+        const std::string text = a.text("the words of an event, quoted");
+        auto words = exact ? std::vector<std::string>{text} : splitWords(text);
+        return [none, exact, words](ScenarioContext& ctx) {
             auto* recorder = recorderOr(ctx);
             if (!recorder) return false;
             const auto& sent = recorder->calls;
             bool found = false;
-            for (auto& e : sent) found = found || matches(e, words);
+            for (auto& e : sent)
+                found = found || (exact ? e.describe() == words[0] : matches(e, words));
             if (found != none) return true;
             std::string joined;
             for (auto& w : words) joined += (joined.empty() ? "" : " ") + w;
