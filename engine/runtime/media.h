@@ -15,23 +15,32 @@
 
 namespace eng {
 
+/// A component's place in a LiveList. A copy of the component (an instantiated object) is not
+/// in the list yet, so the place is not copied with it.
+struct LiveSlot {
+    int index = -1;
+    LiveSlot() = default;
+    LiveSlot(const LiveSlot&) noexcept {}
+    LiveSlot& operator=(const LiveSlot&) noexcept { return *this; }
+};
+
 /// Components of one type that are live (enabled on active objects), kept as they enable and
 /// disable so that drawing walks them without searching or allocating.
 template <class T>
 class LiveList {
   public:
-    void add(T* c, int& slot) {
-        if (slot >= 0) return;
-        slot = static_cast<int>(items_.size());
+    void add(T* c, LiveSlot& slot) {
+        if (slot.index >= 0) return;
+        slot.index = static_cast<int>(items_.size());
         items_.push_back(c);
     }
-    void remove(int& slot) {
-        if (slot < 0) return;
-        auto i = static_cast<std::size_t>(slot);
+    void remove(LiveSlot& slot) {
+        if (slot.index < 0) return;
+        auto i = static_cast<std::size_t>(slot.index);
         items_[i] = items_.back();
-        items_[i]->liveSlot_ = slot;
+        items_[i]->liveSlot_.index = slot.index;
         items_.pop_back();
-        slot = -1;
+        slot.index = -1;
     }
     std::span<T* const> items() const { return items_; }
 
@@ -56,7 +65,7 @@ class CharacterRenderer : public Behaviour<CharacterRenderer> {
 
   private:
     friend class LiveList<CharacterRenderer>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
 };
 
 /// Draws a primitive shape in the object's pose (times `size`) and colour.
@@ -97,7 +106,7 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
 
   private:
     friend class LiveList<MeshRenderer>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
 };
 
 // ---- Animator -------------------------------------------------------------------------------
@@ -263,7 +272,7 @@ class AudioSource : public Behaviour<AudioSource> {
     static LiveList<AudioSource>& voiced();
     float volume_ = 1;
     int voice_ = -1;
-    int liveSlot_ = -1;  ///< place in voiced() while holding a voice
+    LiveSlot liveSlot_;  ///< place in voiced() while holding a voice
 };
 
 // ---- Particles and lines --------------------------------------------------------------------
@@ -294,7 +303,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
 
   private:
     friend class LiveList<ParticleSystem>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
     bool playing_ = false;
     float elapsed_ = 0;
 };
@@ -313,7 +322,7 @@ class LineRenderer : public Behaviour<LineRenderer> {
 
   private:
     friend class LiveList<LineRenderer>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
 };
 
 // ---- Cameras --------------------------------------------------------------------------------
@@ -340,7 +349,7 @@ class Camera : public Behaviour<Camera> {
 
   private:
     friend class LiveList<Camera>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
 };
 
 }  // namespace eng

@@ -25,7 +25,7 @@ class Canvas : public Behaviour<Canvas> {
 
   private:
     friend class LiveList<Canvas>;
-    int liveSlot_ = -1;
+    LiveSlot liveSlot_;
 };
 
 /// Anchored rectangle (a canvas child's placement), as UI layouts in common engines work:

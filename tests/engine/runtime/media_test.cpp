@@ -2,6 +2,7 @@
 // templates, timed removal, sources carried over to a new sound output and what a source played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,28 @@ TEST_F(MediaTest, a_lifetime_removes_a_copy_but_not_a_template_kept_inactive) {
     frames(2);
     EXPECT_FALSE(copy);
     EXPECT_FALSE(rt.findIncludingInactive("Templates/Burst") == nullptr);
+}
+
+TEST_F(MediaTest, a_copy_of_a_live_object_is_drawn_beside_it_and_leaves_the_list_whole) {
+    // The copy enrols itself: the original's place in the live lists is not handed over.
+    auto& lamp = rt.createObject("Lamp");
+    auto& mesh = lamp.addComponent<MeshRenderer>();
+    lamp.addComponent<LineRenderer>();
+    auto& other = rt.createObject("Other").addComponent<MeshRenderer>();
+    frames(1);
+    const std::size_t meshes = MeshRenderer::all().items().size();
+    const std::size_t lines = LineRenderer::all().items().size();
+    GameObject& copy = rt.instantiate(lamp, nullptr);
+    frames(1);
+    ASSERT_EQ(MeshRenderer::all().items().size(), meshes + 1);
+    EXPECT_EQ(LineRenderer::all().items().size(), lines + 1);
+    rt.destroy(copy);
+    frames(1);
+    auto drawn = MeshRenderer::all().items();
+    ASSERT_EQ(drawn.size(), meshes);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), &mesh), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), &other), drawn.end());
+    EXPECT_EQ(LineRenderer::all().items().size(), lines);
 }
 
 TEST_F(MediaTest, a_spawner_copies_its_template_at_its_point_each_time) {
