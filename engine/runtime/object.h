@@ -211,6 +211,8 @@ class Component : public Object {
     RoutineHandle startCoroutine(Routine routine);
     void stopCoroutine(RoutineHandle handle);
     void stopAllCoroutines();
+    /// How many of them are still running (not ended nor stopped).
+    int runningRoutines() const { return routines_; }
 
     // Delayed calls of this component's own operations, by name, after game seconds.
     void invoke(std::string_view operation, float seconds);

@@ -610,6 +610,26 @@ void addFieldCommands(ScenarioRunner& runner) {
                                         " (components: " + componentList(*o) + ")");
         };
     });
+    // expect routines PATH Component N: timed routines that have not ended, where nothing else
+    // shows a routine's end
+    runner.addCommand("expect routines", [](ScenarioArgs& a) -> ScenarioAction {
+        std::string path = a.word("an object path");
+        std::string type = a.word("a component type");
+        int n = a.integer("a number of routines");
+        return [path, type, n](ScenarioContext& ctx) {
+            GameObject* o = ctx.object(path);
+            if (!o) return false;
+            for (const auto& c : o->components()) {
+                if (c->typeInfo().name != type) continue;
+                int got = c->runningRoutines();
+                return got == n ||
+                       ctx.fail(quote(path) + " " + type + " runs " + std::to_string(got) +
+                                " routines, expected " + std::to_string(n));
+            }
+            return ctx.fail(quote(path) + " carries no " + type +
+                            " (components: " + componentList(*o) + ")");
+        };
+    });
     runner.addCommand("copy object", [](ScenarioArgs& a) -> ScenarioAction {
         std::string path = a.word("an object path");
         return [path](ScenarioContext& ctx) {

@@ -106,16 +106,4 @@ TEST_F(BookTest, a_level_without_a_text_is_reported_not_followed) {
         "BookReadingScript on Book: story[25] is outside the 19 texts; typing the story skipped"));
 }
 
-TEST_F(BookTest, the_book_button_changes_nothing_visible) {
-    book->setActive(true);
-    run(2.3);
-    const std::string done = pageText->text;
-    const std::size_t routines = rt.routineCount();
-    script->btnBook();
-    EXPECT_EQ(rt.routineCount(), routines + 1);
-    run(0.1);
-    EXPECT_EQ(rt.routineCount(), routines);
-    EXPECT_EQ(pageText->text, done);
-}
-
 }  // namespace

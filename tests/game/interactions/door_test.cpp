@@ -97,21 +97,6 @@ TEST_F(DoorTest, the_opener_leaving_closes_the_door_a_second_later_in_45_frames)
     EXPECT_EQ(events, (Events{"onStartClose", "onClose"}));
 }
 
-TEST_F(DoorTest, a_door_that_starts_opened_opens_with_the_opening_events) {
-    events.clear();
-    vLocker* d = nullptr;
-    frame = nullptr;
-    makeDoor([&](vLocker& v) {
-        v.startOpened = true;
-        d = &v;
-    });
-    // The start ran in the fixture's first frame; its events were recorded before the clear.
-    EXPECT_EQ(d->state, DoorState::Opening);
-    frames(45);
-    EXPECT_EQ(d->state, DoorState::Opened);
-    EXPECT_EQ(events, kRightEnd);
-}
-
 TEST(DoorStart, a_door_that_starts_closed_announces_onClose_and_one_that_starts_open_opens) {
     for (bool opened : {false, true}) {
         eng::Runtime rt;
