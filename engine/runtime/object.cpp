@@ -284,16 +284,13 @@ void TransformStore::release(Transform* t) {
 namespace detail {
 namespace {
 template <int Which>
-std::size_t runVirtualHooks(const HookList& list, std::size_t i, const std::size_t end) {
-    const HookRunner self = list.runners[i];
-    do {
+void runVirtualHooks(const HookList& list, std::size_t i, const std::size_t end) {
+    for (; i < end; ++i)
         if (Component* c = list.items[i]) {
             if constexpr (Which == 0) c->update();
             if constexpr (Which == 1) c->fixedUpdate();
             if constexpr (Which == 2) c->lateUpdate();
         }
-    } while (++i < end && list.runners[i] == self);
-    return i;
 }
 
 // Never moved, so that a frame reads its entries without a lock; a program has a few hundred

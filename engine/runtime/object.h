@@ -152,16 +152,20 @@ enum CallbackBits : std::uint32_t {
 namespace detail {
 struct HookList;
 /// Calls one hook (update, fixedUpdate or lateUpdate) of the components from `from` up to
-/// `end` that share one runner, for one component type; returns where it stopped.
-using HookRunner = std::size_t (*)(const HookList& list, std::size_t from, std::size_t end);
+/// `end` of a list, all of one component type.
+using HookRunner = void (*)(const HookList& list, std::size_t from, std::size_t end);
 
 /// A runtime's components whose hook a frame calls, in the order they came. Each stretch of
 /// one type goes through that type's runner: one indirect call for the stretch, and the hook
 /// called directly, inlined where its body is seen. A component removed during the frame
 /// leaves a null until the next frame compacts the list.
 struct HookList {
+    struct Run {
+        std::size_t end;  ///< one past its last item; it begins where the one before ends
+        HookRunner runner;
+    };
     std::vector<Component*> items;
-    std::vector<HookRunner> runners;  ///< beside items, the runner of each
+    std::vector<Run> runs;
     bool holes = false;
 };
 
@@ -296,13 +300,10 @@ void callHookOf(T& c) {
 }
 
 template <class T, int Which>
-std::size_t runHooks(const HookList& list, std::size_t i, const std::size_t end) {
-    // The list is read through the vectors each time: a hook may add to them.
-    const HookRunner self = list.runners[i];
-    do {
+void runHooks(const HookList& list, std::size_t i, const std::size_t end) {
+    // The list is read through its vector each time: a hook may add to it.
+    for (; i < end; ++i)
         if (Component* c = list.items[i]) callHookOf<T, Which>(static_cast<T&>(*c));
-    } while (++i < end && list.runners[i] == self);
-    return i;
 }
 
 template <class T>

@@ -26,7 +26,7 @@ Runtime::Runtime() : ownDevice_(std::make_unique<RecordingDevice>()) {
     });
     for (HookList* l : {&updates_, &fixedUpdates_, &lateUpdates_}) {
         l->items.reserve(l == &updates_ ? 1024 : 256);
-        l->runners.reserve(l->items.capacity());
+        l->runs.reserve(64);
     }
     pendingStarts_.reserve(256);
     destroyQueue_.reserve(64);
@@ -67,21 +67,32 @@ void Runtime::removeSystem(System* s) {
 template <int Which>
 void Runtime::runHookList(HookList& list) {
     if (list.holes) {
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < list.items.size(); ++r)
-            if (Component* c = list.items[r]) {
-                list.items[w] = c;
-                list.runners[w] = list.runners[r];
-                c->listSlot_[Which] = static_cast<int>(w);
-                ++w;
-            }
+        // In place: the items and the stretches only move towards the front.
+        std::size_t w = 0, runs = 0, r = 0;
+        for (const HookList::Run run : list.runs) {
+            for (; r < run.end; ++r)
+                if (Component* c = list.items[r]) {
+                    list.items[w] = c;
+                    c->listSlot_[Which] = static_cast<int>(w);
+                    ++w;
+                }
+            if (runs > 0 && list.runs[runs - 1].runner == run.runner)
+                list.runs[runs - 1].end = w;
+            else if (w > (runs > 0 ? list.runs[runs - 1].end : 0))
+                list.runs[runs++] = {w, run.runner};
+        }
         list.items.resize(w);
-        list.runners.resize(w);
+        list.runs.resize(runs);
         list.holes = false;
     }
     // What the hooks add to the list waits for the next frame.
-    const std::size_t n = list.items.size();
-    for (std::size_t i = 0; i < n;) i = list.runners[i](list, i, n);
+    const std::size_t n = list.items.size(), runs = list.runs.size();
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < runs; ++k) {
+        const HookList::Run run = list.runs[k];
+        run.runner(list, begin, std::min(run.end, n));
+        begin = run.end;
+    }
 }
 
 void Runtime::frame(double realSeconds) {
@@ -175,7 +186,11 @@ void Runtime::addHook(HookList& list, Component& c, int which) {
     if (slot >= 0) return;
     slot = static_cast<int>(list.items.size());
     list.items.push_back(&c);
-    list.runners.push_back(detail::hookRunners(c.hookKind_).run[which]);
+    const detail::HookRunner runner = detail::hookRunners(c.hookKind_).run[which];
+    if (!list.runs.empty() && list.runs.back().runner == runner)
+        list.runs.back().end = list.items.size();
+    else
+        list.runs.push_back({list.items.size(), runner});
 }
 void Runtime::removeHook(HookList& list, int& slot) {
     if (slot < 0) return;

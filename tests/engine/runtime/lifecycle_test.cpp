@@ -139,7 +139,7 @@ TEST_F(LifecycleTest,
        updates_keep_their_order_across_types_while_a_frame_grows_and_thins_the_list) {
     auto& first = make("a");
     make("b");
-    rt.createObject("o").addComponent<Other>();
+    auto& other = rt.createObject("o").addComponent<Other>();
     make("d");
     auto& last = make("c");
     // More components than the list has room for, started and then disabled: enabling them all
@@ -171,6 +171,15 @@ TEST_F(LifecycleTest,
     EXPECT_EQ((V{calls.begin(), calls.begin() + 4}),
               (V{"a.update", "b.update", "other.update", "d.update"}));
     EXPECT_EQ(calls.back(), "z.update");
+    // The stretches on either side of a type that leaves join up, in their order.
+    other.setEnabled(false);
+    sleepers.back()->setEnabled(false);
+    rt.createObject("o2").addComponent<Other>();
+    rt.frame(0.016);
+    calls = updates(take());
+    ASSERT_EQ(calls.size(), 3u + sleepers.size());
+    EXPECT_EQ((V{calls.begin(), calls.begin() + 3}), (V{"a.update", "b.update", "d.update"}));
+    EXPECT_EQ(calls.back(), "other.update");
 }
 
 TEST_F(LifecycleTest, an_object_destroyed_in_its_own_awake_receives_nothing_more_but_destroy) {
