@@ -64,27 +64,29 @@ void Runtime::removeSystem(System* s) {
 
 // ---- The frame ------------------------------------------------------------------------------
 
+void Runtime::compactHooks(HookList& list, int which) {
+    // In place: the items and the stretches only move towards the front.
+    std::size_t w = 0, runs = 0, r = 0;
+    for (const HookList::Run run : list.runs) {
+        for (; r < run.end; ++r)
+            if (Component* c = list.items[r]) {
+                list.items[w] = c;
+                c->listSlot_[which] = static_cast<int>(w);
+                ++w;
+            }
+        if (runs > 0 && list.runs[runs - 1].runner == run.runner)
+            list.runs[runs - 1].end = w;
+        else if (w > (runs > 0 ? list.runs[runs - 1].end : 0))
+            list.runs[runs++] = {w, run.runner};
+    }
+    list.items.resize(w);
+    list.runs.resize(runs);
+    list.holes = false;
+}
+
 template <int Which>
 void Runtime::runHookList(HookList& list) {
-    if (list.holes) {
-        // In place: the items and the stretches only move towards the front.
-        std::size_t w = 0, runs = 0, r = 0;
-        for (const HookList::Run run : list.runs) {
-            for (; r < run.end; ++r)
-                if (Component* c = list.items[r]) {
-                    list.items[w] = c;
-                    c->listSlot_[Which] = static_cast<int>(w);
-                    ++w;
-                }
-            if (runs > 0 && list.runs[runs - 1].runner == run.runner)
-                list.runs[runs - 1].end = w;
-            else if (w > (runs > 0 ? list.runs[runs - 1].end : 0))
-                list.runs[runs++] = {w, run.runner};
-        }
-        list.items.resize(w);
-        list.runs.resize(runs);
-        list.holes = false;
-    }
+    if (list.holes) compactHooks(list, Which);
     // What the hooks add to the list waits for the next frame.
     const std::size_t n = list.items.size(), runs = list.runs.size();
     std::size_t begin = 0;

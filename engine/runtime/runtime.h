@@ -189,6 +189,7 @@ class Runtime {
     using HookList = detail::HookList;
     static void addHook(HookList& list, Component& c, int which);
     static void removeHook(HookList& list, int& slot);
+    static void compactHooks(HookList& list, int which);
     template <int Which>
     static void runHookList(HookList& list);
     struct PendingDestroy {
