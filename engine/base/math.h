@@ -170,8 +170,21 @@ inline SinCos sinCosDegrees(float degrees) {
 }
 /// sinCosDegrees(degrees / 2), a step shorter for the half turns of rotations.
 inline SinCos sinCosHalfDegrees(float degrees) {
-    if (std::fabs(degrees) <= 90.0f)
-        return detail::sinCosPolynomials(degrees, detail::kSinHalf, detail::kCosHalf);
+    const auto half = [](float d) {
+        return detail::sinCosPolynomials(d, detail::kSinHalf, detail::kCosHalf);
+    };
+    const float size = std::fabs(degrees);
+    if (size <= 90.0f) return half(degrees);
+    // The angles of a turn, [0, 360): within a quarter of half a turn or of a whole one, one
+    // exact subtraction reduces them (half of it: a quarter or a half turn).
+    if (size <= 270.0f) {
+        const auto [s, c] = half(degrees - std::copysign(180.0f, degrees));
+        return degrees > 0 ? SinCos{c, -s} : SinCos{-c, s};
+    }
+    if (size <= 450.0f) {
+        const auto [s, c] = half(degrees - std::copysign(360.0f, degrees));
+        return {-s, -c};
+    }
     return sinCosDegrees(degrees * 0.5f);
 }
 inline void sinCosDegrees(float degrees, float& s, float& c) {
